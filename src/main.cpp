@@ -1,0 +1,26 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/app/command_line.h"
+#include "platform/app/runner.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto cl = savia::parseCommandLine(args, error);
+  if (!cl) {
+    std::fprintf(stderr, "savia: %s\n%s", error.c_str(), savia::usageText().c_str());
+    return savia::kExitBadCommandLine;
+  }
+  if (cl->help) {
+    std::fputs(savia::usageText().c_str(), stdout);
+    return savia::kExitOk;
+  }
+  if (!cl->headless) {
+    // The window comes with the renderer; until then every run is headless.
+    std::fputs("[INFO] Sin ventana disponible: se ejecuta sin ventana\n", stdout);
+  }
+  return savia::runHeadless(*cl);
+}

@@ -1,0 +1,102 @@
+#include "platform/app/command_line.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+namespace savia {
+namespace {
+template <class T>
+bool number(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::string usageText() {
+  return "usage: savia [--headless] [--scene NAME_OR_PATH] [--seconds S | --frames N] [--dt SECONDS]\n"
+         "             [--seed N] [--input SCRIPT.json] [--dump OUT.json] [--prefs-dir DIR]\n"
+         "             [--log-file PATH] [--assets DIR]\n"
+         "             [--windowed | --fullscreen] [--resolution WxH] [--max-fps N]\n"
+         "See docs/command-line.md.\n";
+}
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  CommandLine cl;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = fmt::format("{} needs a value", a);
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--windowed") {
+      cl.fullscreen = false;
+    } else if (a == "--fullscreen") {
+      cl.fullscreen = true;
+    } else if (a == "--scene") {
+      if (!value(cl.scene)) return std::nullopt;
+    } else if (a == "--seconds") {
+      double s;
+      if (!value(v)) return std::nullopt;
+      if (!number(v, s) || s < 0) return error = fmt::format("--seconds needs a number of seconds, not \"{}\"", v), std::nullopt;
+      cl.seconds = s;
+    } else if (a == "--frames") {
+      long n;
+      if (!value(v)) return std::nullopt;
+      if (!number(v, n) || n < 0) return error = fmt::format("--frames needs a whole number, not \"{}\"", v), std::nullopt;
+      cl.frames = n;
+    } else if (a == "--dt") {
+      float dt;
+      if (!value(v)) return std::nullopt;
+      if (!number(v, dt) || !(dt > 0) || dt > 1) return error = fmt::format("--dt needs seconds in (0, 1], not \"{}\"", v), std::nullopt;
+      cl.dt = dt;
+    } else if (a == "--seed") {
+      std::uint64_t s;
+      if (!value(v)) return std::nullopt;
+      if (!number(v, s)) return error = fmt::format("--seed needs a whole number, not \"{}\"", v), std::nullopt;
+      cl.seed = s;
+    } else if (a == "--input") {
+      if (!value(cl.inputScript)) return std::nullopt;
+    } else if (a == "--dump") {
+      if (!value(cl.dumpFile)) return std::nullopt;
+    } else if (a == "--prefs-dir") {
+      if (!value(cl.prefsDir)) return std::nullopt;
+    } else if (a == "--log-file") {
+      if (!value(cl.logFile)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(cl.assetsDir)) return std::nullopt;
+    } else if (a == "--resolution") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      int w, h;
+      if (x == std::string::npos || !number(v.substr(0, x), w) || !number(v.substr(x + 1), h) || w < 64 || h < 64)
+        return error = fmt::format("--resolution needs WIDTHxHEIGHT, not \"{}\"", v), std::nullopt;
+      cl.width = w;
+      cl.height = h;
+    } else if (a == "--max-fps") {
+      int n;
+      if (!value(v)) return std::nullopt;
+      if (!number(v, n) || n < 1) return error = fmt::format("--max-fps needs a whole number from 1, not \"{}\"", v), std::nullopt;
+      cl.maxFps = n;
+    } else {
+      error = fmt::format("unknown option \"{}\"", a);
+      return std::nullopt;
+    }
+  }
+  if (cl.seconds && cl.frames) {
+    error = "use either --seconds or --frames, not both";
+    return std::nullopt;
+  }
+  return cl;
+}
+
+}  // namespace savia

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace savia {
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  std::string scene;            // name or path; empty: the default scene
+  std::optional<double> seconds;
+  std::optional<long> frames;
+  float dt = 1.f / 60.f;
+  std::uint64_t seed = 1;
+  std::string inputScript;
+  std::string dumpFile;
+  std::string prefsDir;
+  std::string logFile;
+  std::string assetsDir;
+  // Window options (used by the windowed runner).
+  std::optional<bool> fullscreen;
+  std::optional<int> width, height;
+  std::optional<int> maxFps;
+};
+
+// Parses argv; on a bad command line returns nothing and sets `error`.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string usageText();
+
+}  // namespace savia

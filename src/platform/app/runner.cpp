@@ -1,0 +1,58 @@
+#include "platform/app/runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/app/dump.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+
+namespace savia {
+
+int runHeadless(const CommandLine& cl) {
+  WorldOptions options;
+  options.assetsDir = cl.assetsDir;
+  options.prefsDir = cl.prefsDir;
+  options.seed = cl.seed;
+  options.headless = true;
+  World world(options);
+  world.log().setCapture(false);  // long runs must not grow memory
+  if (!cl.logFile.empty() && !world.log().openFile(cl.logFile)) return kExitBadCommandLine;
+
+  if (!cl.inputScript.empty()) {
+    InputScriptResult script = loadInputScript(cl.inputScript);
+    if (!script.errors.empty()) {
+      for (auto& e : script.errors) std::fprintf(stderr, "savia: %s\n", e.c_str());
+      return kExitBadCommandLine;
+    }
+    world.input().setScript(std::move(script.events));
+  }
+
+  const std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
+  if (!world.loadSceneNow(scene)) {
+    std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
+    return kExitSceneFailed;
+  }
+
+  long frames = 0;
+  if (cl.frames)
+    frames = *cl.frames;
+  else
+    frames = std::lround((cl.seconds ? *cl.seconds : kDefaultHeadlessSeconds) / cl.dt);
+  for (long i = 0; i < frames; ++i) world.step(cl.dt);
+  world.prefs().save();
+
+  if (!cl.dumpFile.empty()) {
+    std::ofstream out(cl.dumpFile, std::ios::binary | std::ios::trunc);
+    out << dumpWorld(world).dump(2) << "\n";
+    if (!out) {
+      std::fprintf(stderr, "savia: cannot write the dump to %s\n", cl.dumpFile.c_str());
+      return kExitDumpFailed;
+    }
+  }
+  return kExitOk;
+}
+
+}  // namespace savia

@@ -1,0 +1,101 @@
+#pragma once
+#include <string_view>
+
+#include "platform/core/fields.h"
+#include "platform/core/handle.h"
+#include "platform/core/registry.h"
+#include "platform/core/routine.h"
+
+namespace savia {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+// Base of every behaviour attached to a scene object. The engine calls the
+// hooks in the order documented in docs/lifecycle.md.
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  virtual const TypeInfo& type() const = 0;
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Enabled, on an object active in the hierarchy, and not destroyed.
+  bool isActiveAndEnabled() const;
+  bool isDestroyed() const { return destroyed_; }
+
+  Handle<Component> handle() { return Handle<Component>(this, life_); }
+  const LifeToken& lifeToken() const { return life_; }
+
+  // Timed routines, owned by this component: they end when its object is
+  // deactivated or destroyed, or when stopped. Disabling only the component
+  // leaves them running.
+  RoutineId startRoutine(Routine routine);
+  void stopRoutine(RoutineId id);
+  void stopAllRoutines();
+
+  // Delayed call of a named operation declared in reflect().
+  void invoke(std::string_view operation, float delaySeconds);
+  void invokeRepeating(std::string_view operation, float delaySeconds, float periodSeconds);
+  void cancelInvoke(std::string_view operation);
+  void cancelInvoke();  // all of this component's
+  bool isInvoking(std::string_view operation) const;
+
+  // Lifecycle hooks.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void fixedUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionEnter(const Collision&) {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* object_ = nullptr;
+  LifeToken life_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // onEnable delivered without a matching onDisable
+  bool destroyed_ = false;  // destroy requested
+  bool destroyDelivered_ = false;
+  int worldIndex_ = -1;
+};
+
+template <class T>
+Handle<T> handleOf(T* c) {
+  return c ? Handle<T>(c, c->lifeToken()) : Handle<T>();
+}
+
+// Declares the reflection boilerplate of a component class.
+#define SAVIA_COMPONENT(Class)                                   \
+ public:                                                         \
+  static const ::savia::TypeInfo& staticType();                  \
+  const ::savia::TypeInfo& type() const override { return staticType(); }
+
+// In the component's .cpp: registers it by name for data files.
+#define SAVIA_REGISTER(Class)                                                      \
+  const ::savia::TypeInfo& Class::staticType() {                                   \
+    static const ::savia::TypeInfo& info = ::savia::registerComponent<Class>(#Class); \
+    return info;                                                                   \
+  }                                                                                \
+  [[maybe_unused]] static const ::savia::TypeInfo& savia_registered_##Class = Class::staticType();
+
+}  // namespace savia

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/fields.h"
+
+namespace savia {
+
+// Component types by name, for data files and the dump.
+class ComponentRegistry {
+ public:
+  static ComponentRegistry& instance();
+  void add(const TypeInfo& info);
+  const TypeInfo* find(std::string_view name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::vector<const TypeInfo*> types_;
+};
+
+template <class C>
+const TypeInfo& registerComponent(const char* name) {
+  static TypeInfo info;
+  info.name = name;
+  info.create = []() -> Component* { return new C(); };
+  Reflect<C> r(info);
+  C::reflect(r);
+  ComponentRegistry::instance().add(info);
+  return info;
+}
+
+}  // namespace savia

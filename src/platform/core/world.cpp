@@ -1,0 +1,567 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/data/asset_store.h"
+#include "platform/data/load_context.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/template.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+
+namespace savia {
+
+World::World(WorldOptions options) : options_(std::move(options)), random_(options_.seed), scheduler_(time_, log_) {
+  if (options_.assetsDir.empty()) options_.assetsDir = SAVIA_ASSETS_DIR;
+  prefs_ = std::make_unique<Prefs>(options_.prefsDir.empty() ? Prefs::defaultDir() : options_.prefsDir, log_);
+  assets_ = std::make_unique<AssetStore>(*this, options_.assetsDir);
+  loadProjectSettings(*this, options_.assetsDir / "project.json");
+}
+
+World::~World() {
+  // Destroy everything in order so components see a consistent world.
+  for (auto& o : objects_)
+    if (o && !o->transform().parent() && !o->gone_) destroyNow(*o);
+  objects_.clear();
+  services_.clear();
+}
+
+Prefs& World::prefs() { return *prefs_; }
+AssetStore& World::assets() { return *assets_; }
+Input& World::input() { return service<Input>(); }
+
+void World::setTimeScale(float scale) { time_.timeScale = std::max(0.f, scale); }
+
+// Frame loop ------------------------------------------------------------------
+
+void World::step(float frameSeconds) {
+  frameSeconds = std::max(0.f, frameSeconds);
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = frameSeconds;
+  time_.unscaledTime += frameSeconds;
+  time_.deltaTime = frameSeconds * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.realtimeSinceStartup = realtimeOverride_ ? *realtimeOverride_ : time_.unscaledTime;
+
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->beginFrame();
+  runPendingStarts();
+  fixedSteps();
+
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+  }
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->afterUpdate();
+  scheduler_.resume();
+  processInvokes();
+
+  const std::size_t m = components_.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+  }
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->lateFrame();
+
+  processDestruction();
+  applySceneLoad();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->endFrame();
+}
+
+void World::runPendingStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Handle<Component>> batch;
+  batch.swap(pendingStart_);
+  for (auto& h : batch) {
+    Component* c = h.get();
+    if (!c || c->started_) continue;
+    if (!c->isActiveAndEnabled()) continue;  // queued again when it becomes active
+    c->started_ = true;
+    c->start();
+  }
+}
+
+void World::fixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  const double stepLength = time_.fixedDeltaTime;
+  while (fixedAccumulator_ >= stepLength - 1e-9) {
+    fixedAccumulator_ -= stepLength;
+    time_.inFixedStep = true;
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->fixedStep(time_.fixedDeltaTime);
+    time_.inFixedStep = false;
+  }
+}
+
+// Delayed calls -----------------------------------------------------------------
+
+void World::scheduleInvoke(Component& c, std::string_view operation, float delay, float period) {
+  if (!c.type().message(operation)) {
+    log_.error("\"{0}\" no declara la operación \"{1}\" para llamarla con retraso", c.type().name, operation);
+    return;
+  }
+  invocations_.push_back({handleOf(&c), std::string(operation), time_.time + std::max(0.f, delay), std::max(0.f, period)});
+}
+
+void World::cancelInvoke(const Component& c, std::string_view operation) {
+  for (auto& inv : invocations_)
+    if (inv.target.get() == &c && (operation.empty() || inv.operation == operation)) inv.target.reset();
+}
+
+bool World::isInvoking(const Component& c, std::string_view operation) const {
+  return std::any_of(invocations_.begin(), invocations_.end(), [&](const Invocation& inv) {
+    return inv.target.get() == &c && (operation.empty() || inv.operation == operation);
+  });
+}
+
+void World::processInvokes() {
+  const std::size_t n = invocations_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = invocations_[i].target.get();
+    if (!c || time_.time < invocations_[i].due - 1e-9) continue;
+    MessageFn fn = c->type().message(invocations_[i].operation);
+    if (invocations_[i].period > 0)
+      invocations_[i].due += invocations_[i].period;
+    else
+      invocations_[i].target.reset();
+    fn(*c);  // may schedule more: the vector can grow, so index again after
+  }
+  std::erase_if(invocations_, [](const Invocation& inv) { return !inv.target; });
+}
+
+// Objects ---------------------------------------------------------------------
+
+GameObject& World::createDetached(std::string name) {
+  auto o = std::make_unique<GameObject>(*this, std::move(name));
+  o->slot_ = objects_.size();
+  GameObject& ref = *o;
+  objects_.push_back(std::move(o));
+  return ref;
+}
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+  GameObject& o = createDetached(std::move(name));
+  enter(o, parent);
+  return o;
+}
+
+void World::forEachInTree(GameObject& root, const std::function<void(GameObject&)>& fn) {
+  fn(root);
+  auto children = root.transform().children();
+  for (Transform* t : children) forEachInTree(t->gameObject(), fn);
+}
+
+void World::registerComponent(Component& c) {
+  c.worldIndex_ = static_cast<int>(components_.size());
+  components_.push_back(&c);
+  GameObject& o = c.gameObject();
+  if (o.activeInHierarchy_) {
+    // Added at run time to a live object: it wakes up at once.
+    c.awoken_ = true;
+    c.awake();
+    if (o.activeInHierarchy_ && c.enabled_ && !c.enableCalled_) {
+      c.enableCalled_ = true;
+      c.onEnable();
+    }
+    if (!c.started_) pendingStart_.push_back(handleOf(&c));
+  }
+}
+
+void World::enter(GameObject& root, Transform* parent) {
+  if (parent) root.transform().setParent(parent, false);
+  const std::string& scene = parent ? parent->gameObject().scene_ : activeScene_;
+  forEachInTree(root, [&](GameObject& o) {
+    if (o.inWorld_) return;
+    o.inWorld_ = true;
+    o.prototype_ = false;
+    if (o.scene_.empty()) o.scene_ = scene;
+    ++liveObjects_;
+    for (auto& c : o.components_) {
+      c->worldIndex_ = static_cast<int>(components_.size());
+      components_.push_back(c.get());
+    }
+  });
+  propagateActive(root, parent ? parent->gameObject().activeInHierarchy_ : true);
+}
+
+void World::discardDetached(GameObject& root) {
+  forEachInTree(root, [&](GameObject& o) { o.gone_ = true; });
+  root.transform().detachFromParent();
+  forEachInTree(root, [&](GameObject& o) {
+    o.life_.end();
+    for (auto& c : o.components_) c->life_.end();
+    objects_[o.slot_].reset();
+  });
+  objectsDirty_ = true;
+}
+
+void World::keepAsPrototype(GameObject& root) {
+  forEachInTree(root, [](GameObject& o) { o.prototype_ = true; });
+}
+
+void World::propagateActive(GameObject& o, bool parentActive) {
+  const bool now = parentActive && o.activeSelf_ && !o.gone_;
+  if (now != o.activeInHierarchy_) {
+    o.activeInHierarchy_ = now;
+    if (now)
+      objectActivated(o);
+    else
+      objectDeactivated(o);
+  }
+  auto children = o.transform().children();  // callbacks may re-parent
+  for (Transform* t : children) propagateActive(t->gameObject(), o.activeInHierarchy_);
+}
+
+void World::objectActivated(GameObject& o) {
+  setLayerCount(o.layer_, +1);
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      c.awake();
+    }
+    if (!o.activeInHierarchy_) return;  // awake() deactivated its own object
+    if (c.enabled_ && !c.enableCalled_) {
+      c.enableCalled_ = true;
+      c.onEnable();
+    }
+    if (!c.started_) pendingStart_.push_back(handleOf(&c));
+  }
+}
+
+void World::objectDeactivated(GameObject& o) {
+  setLayerCount(o.layer_, -1);
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (c.enableCalled_) {
+      c.enableCalled_ = false;
+      c.onDisable();
+    }
+    scheduler_.stopAll(&c);
+  }
+}
+
+void World::componentEnabledChanged(Component& c) {
+  GameObject& o = c.gameObject();
+  if (!o.inWorld_ || !o.activeInHierarchy_ || o.gone_) return;
+  if (c.enabled_ && !c.enableCalled_) {
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      c.awake();
+    }
+    c.enableCalled_ = true;
+    c.onEnable();
+    if (!c.started_) pendingStart_.push_back(handleOf(&c));
+  } else if (!c.enabled_ && c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.onDisable();
+  }
+}
+
+void World::reparented(GameObject& o) {
+  if (!o.inWorld_ || o.gone_) return;
+  Transform* p = o.transform().parent();
+  propagateActive(o, p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+void World::layerChanged(GameObject& o, int oldLayer) {
+  if (o.inWorld_ && !o.gone_ && o.activeInHierarchy_) {
+    setLayerCount(oldLayer, -1);
+    setLayerCount(o.layer_, +1);
+  }
+}
+
+int World::activeCountOnLayers(LayerMask mask) const {
+  int total = 0;
+  for (int l = 0; l < kLayerCount; ++l)
+    if (mask.contains(l)) total += layerCounts_[l];
+  return total;
+}
+
+GameObject* World::find(std::string_view nameOrPath, bool includeInactive) const {
+  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  for (auto& o : objects_) {
+    if (!o || !o->inScene() || o->gone_) continue;
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    if (isPath ? o->path() == nameOrPath : o->name_ == nameOrPath) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findAll(std::string_view name, bool includeInactive) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && o->inScene() && !o->gone_ && (includeInactive || o->activeInHierarchy_) && o->name_ == name)
+      out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::findWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && o->inScene() && !o->gone_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::objects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && o->inScene() && !o->gone_) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::rootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && o->inScene() && !o->gone_ && !o->transform().parent()) out.push_back(o.get());
+  return out;
+}
+
+// Cloning -----------------------------------------------------------------------
+
+GameObject& World::cloneTree(GameObject& source, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+                             std::vector<std::pair<const Component*, Component*>>& components) {
+  GameObject& copy = createDetached(source.name_);
+  copy.tag_ = source.tag_;
+  copy.layer_ = source.layer_;
+  copy.activeSelf_ = source.activeSelf_;
+  copy.transform_.localPosition_ = source.transform_.localPosition_;
+  copy.transform_.localRotation_ = source.transform_.localRotation_;
+  copy.transform_.localScale_ = source.transform_.localScale_;
+  objects.emplace_back(&source, &copy);
+  for (auto& c : source.components_) {
+    Component* made = c->type().create();
+    made->object_ = &copy;
+    made->enabled_ = c->enabled_;
+    copy.components_.emplace_back(made);
+    components.emplace_back(c.get(), made);
+  }
+  for (Transform* child : source.transform_.children()) {
+    GameObject& childCopy = cloneTree(child->gameObject(), objects, components);
+    childCopy.transform_.parent_ = &copy.transform_;
+    copy.transform_.children_.push_back(&childCopy.transform_);
+  }
+  return copy;
+}
+
+GameObject& World::cloneDetached(GameObject& source) {
+  CloneContext ctx;
+  GameObject& root = cloneTree(source, ctx.objects, ctx.components);
+  for (auto& [from, to] : ctx.components)
+    for (auto& f : from->type().fields) f->copy(to, from, ctx);
+  return root;
+}
+
+GameObject& World::instantiate(GameObject& source, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent, std::optional<bool> active) {
+  GameObject& root = cloneDetached(source);
+  root.name_ += "(Clone)";
+  if (active) root.activeSelf_ = *active;
+  if (parent) root.transform().setParent(parent, false);
+  root.transform().setPositionAndRotation(position, rotation);
+  enter(root, parent);
+  return root;
+}
+
+GameObject& World::instantiate(GameObject& source, Transform* parent) {
+  return instantiate(source, source.transform().position(), source.transform().rotation(), parent);
+}
+
+GameObject* World::instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+  GameObject* proto = source.object.get();
+  if (!proto) {
+    log_.error("No se puede instanciar una plantilla vacía");
+    return nullptr;
+  }
+  return &instantiate(*proto, position, rotation, parent, source.fromFile ? std::optional<bool>(true) : std::nullopt);
+}
+
+// Destruction -----------------------------------------------------------------
+
+void World::destroy(GameObject& object, float delaySeconds) {
+  if (object.gone_ || !object.inWorld_ || object.prototype_) return;
+  if (delaySeconds <= 0) forEachInTree(object, [](GameObject& o) { o.destroyPending_ = true; });
+  pendingDestroy_.push_back({object.handle(), time_.time + std::max(0.f, delaySeconds)});
+}
+
+void World::destroy(Component& component) {
+  component.destroyed_ = true;
+  pendingComponentDestroy_.push_back(component.handle());
+}
+
+void World::processDestruction() {
+  // Destroy handlers may destroy more; those go in the same pass.
+  for (bool more = true; more;) {
+    more = false;
+    std::vector<Handle<Component>> comps;
+    comps.swap(pendingComponentDestroy_);
+    for (auto& h : comps)
+      if (Component* c = h.get()) {
+        destroyComponentNow(*c);
+        more = true;
+      }
+    std::vector<PendingDestroy> due;
+    for (auto it = pendingDestroy_.begin(); it != pendingDestroy_.end();) {
+      if (!it->object) {
+        it = pendingDestroy_.erase(it);
+      } else if (time_.time >= it->due - 1e-9) {
+        due.push_back(*it);
+        it = pendingDestroy_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& d : due)
+      if (GameObject* o = d.object.get(); o && !o->gone_) {
+        destroyNow(*o);
+        more = true;
+      }
+  }
+  if (componentsDirty_) compactComponents();
+  if (objectsDirty_) {
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    objectsDirty_ = false;
+  }
+}
+
+void World::destroyComponentNow(Component& c) {
+  GameObject& o = c.gameObject();
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.onDisable();
+  }
+  scheduler_.stopAll(&c);
+  if (c.awoken_ && !c.destroyDelivered_) {
+    c.destroyDelivered_ = true;
+    c.onDestroy();
+  }
+  c.life_.end();
+  if (c.worldIndex_ >= 0 && c.worldIndex_ < static_cast<int>(components_.size()) && components_[c.worldIndex_] == &c) {
+    components_[c.worldIndex_] = nullptr;
+    componentsDirty_ = true;
+  }
+  auto& list = o.components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::destroyNow(GameObject& root) {
+  forEachInTree(root, [](GameObject& o) { o.destroyPending_ = true; });
+  if (root.activeInHierarchy_) {
+    // onDisable for the whole tree first, as if it had been deactivated.
+    const bool self = root.activeSelf_;
+    root.activeSelf_ = false;
+    propagateActive(root, false);
+    root.activeSelf_ = self;
+  }
+  forEachInTree(root, [&](GameObject& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      scheduler_.stopAll(&c);
+      if (c.awoken_ && !c.destroyDelivered_) {
+        c.destroyDelivered_ = true;
+        c.onDestroy();
+      }
+    }
+  });
+  root.transform().detachFromParent();
+  forEachInTree(root, [&](GameObject& o) {
+    o.gone_ = true;
+    o.life_.end();
+    for (auto& c : o.components_) {
+      c->life_.end();
+      if (c->worldIndex_ >= 0 && c->worldIndex_ < static_cast<int>(components_.size()) &&
+          components_[c->worldIndex_] == c.get()) {
+        components_[c->worldIndex_] = nullptr;
+        componentsDirty_ = true;
+      }
+    }
+    if (o.inWorld_ && !o.prototype_) --liveObjects_;
+  });
+  // Free children before parents: the tree links point upwards.
+  std::vector<std::size_t> slots;
+  forEachInTree(root, [&](GameObject& o) { slots.push_back(o.slot_); });
+  for (auto it = slots.rbegin(); it != slots.rend(); ++it) objects_[*it].reset();
+  objectsDirty_ = true;
+}
+
+void World::compactComponents() {
+  std::erase(components_, nullptr);
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
+  componentsDirty_ = false;
+}
+
+// Scenes ------------------------------------------------------------------------
+
+std::optional<std::filesystem::path> World::resolveScene(std::string_view nameOrPath) const {
+  namespace fs = std::filesystem;
+  if (nameOrPath.empty()) return std::nullopt;
+  fs::path p(nameOrPath);
+  std::error_code ec;
+  if (p.extension() == ".json" && fs::is_regular_file(p, ec)) return p;
+  fs::path byName = options_.assetsDir / "scenes" / (std::string(nameOrPath) + ".json");
+  if (nameOrPath.find('/') == std::string_view::npos && nameOrPath.find("..") == std::string_view::npos &&
+      fs::is_regular_file(byName, ec))
+    return byName;
+  return std::nullopt;
+}
+
+bool World::loadScene(std::string_view nameOrPath, LoadSceneMode mode) {
+  auto path = resolveScene(nameOrPath);
+  if (!path) {
+    log_.error("La escena \"{0}\" no existe en {1}", nameOrPath, (options_.assetsDir / "scenes").string());
+    return false;
+  }
+  sceneRequest_ = SceneRequest{*path, path->stem().string(), mode};
+  return true;
+}
+
+void World::applySceneLoad() {
+  if (!sceneRequest_) return;
+  SceneRequest req = std::move(*sceneRequest_);
+  sceneRequest_.reset();
+  loadSceneNow(req.path.string(), req.mode);
+}
+
+void World::unloadScene() {
+  for (GameObject* root : rootObjects())
+    if (!root->survives_) destroyNow(*root);
+  pendingDestroy_.clear();
+  processDestruction();
+}
+
+bool World::loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode) {
+  auto path = resolveScene(nameOrPath);
+  if (!path) {
+    log_.error("La escena \"{0}\" no existe en {1}", nameOrPath, (options_.assetsDir / "scenes").string());
+    return false;
+  }
+  // Read and check the whole file before touching the current scene.
+  SceneLoadResult loaded = loadSceneFile(*this, *path);
+  if (!loaded.ok) {
+    for (auto& e : loaded.errors) log_.error("{0}", e);
+    log_.error("No se pudo cargar la escena \"{0}\"; la escena actual sigue", nameOrPath);
+    return false;
+  }
+  const std::string name = path->stem().string();
+  if (mode == LoadSceneMode::Single) {
+    unloadScene();
+    activeScene_ = name;
+  }
+  for (GameObject* root : loaded.roots) {
+    root->scene_ = name;
+    enter(*root, nullptr);
+  }
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->sceneLoaded();
+  sceneLoaded_.emit(name, mode);
+  return true;
+}
+
+}  // namespace savia

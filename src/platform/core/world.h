@@ -1,0 +1,221 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/routine_scheduler.h"
+#include "platform/core/service.h"
+#include "platform/core/signal.h"
+#include "platform/core/time.h"
+
+namespace savia {
+
+class Prefs;
+class AssetStore;
+class Input;
+struct Template;
+
+enum class LoadSceneMode { Single, Additive };
+
+struct WorldOptions {
+  std::filesystem::path assetsDir;   // empty: the built-in assets folder
+  std::filesystem::path prefsDir;    // empty: $XDG_CONFIG_HOME/savia
+  std::uint64_t seed = 1;
+  bool headless = true;
+};
+
+// The engine instance: objects, the frame loop, time, random, log, scenes,
+// preferences and services.
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // Frame loop ---------------------------------------------------------------
+  void step(float frameSeconds);  // one whole frame
+  const Time& time() const { return time_; }
+  void setTimeScale(float scale);
+  float timeScale() const { return time_.timeScale; }
+  void setRealtime(double secondsSinceStartup) { realtimeOverride_ = secondsSinceStartup; }
+
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  const LayerNames& layers() const { return layers_; }
+  LayerNames& layers() { return layers_; }
+  Prefs& prefs();
+  AssetStore& assets();
+  Input& input();
+  const WorldOptions& options() const { return options_; }
+  bool headless() const { return options_.headless; }
+
+  // Objects ------------------------------------------------------------------
+  GameObject& createObject(std::string name, Transform* parent = nullptr);
+  // Clone of `source` and its children; references inside the tree point into
+  // the clone. The clone is active unless `active` says otherwise.
+  GameObject& instantiate(GameObject& source, const glm::vec3& position, const glm::quat& rotation,
+                          Transform* parent = nullptr, std::optional<bool> active = std::nullopt);
+  GameObject& instantiate(GameObject& source, Transform* parent = nullptr);
+  GameObject* instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
+                          Transform* parent = nullptr);
+  void destroy(GameObject& object, float delaySeconds = 0);
+  void destroy(Component& component);
+
+  GameObject* find(std::string_view nameOrPath, bool includeInactive = false) const;
+  std::vector<GameObject*> findAll(std::string_view name, bool includeInactive = false) const;
+  std::vector<GameObject*> findWithTag(std::string_view tag) const;  // active only
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (c && (includeInactive || c->isActiveAndEnabled()))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && (includeInactive || c->isActiveAndEnabled()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // Every scene object, in creation order (templates excluded).
+  std::vector<GameObject*> objects() const;
+  std::vector<GameObject*> rootObjects() const;
+  // Active-in-hierarchy scene objects on these layers, kept as the objects
+  // change, so it costs nothing per frame.
+  int activeCountOnLayers(LayerMask mask) const;
+  int activeCountOnLayer(int layer) const { return layerCounts_[layer]; }
+
+  // Scenes -------------------------------------------------------------------
+  // Takes effect at the end of the frame; an unknown scene is logged and the
+  // current scene stays. Returns false when the name is unknown right away.
+  bool loadScene(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
+  // Loads now (used at start-up and by tools). False on any error.
+  bool loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
+  const std::string& activeSceneName() const { return activeScene_; }
+  Signal<const std::string&, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
+  std::optional<std::filesystem::path> resolveScene(std::string_view nameOrPath) const;
+
+  // Services -----------------------------------------------------------------
+  template <class S>
+  S& service() {
+    auto key = std::type_index(typeid(S));
+    for (auto& [k, s] : services_)
+      if (k == key) return static_cast<S&>(*s);
+    auto owned = std::make_unique<S>(*this);
+    S& ref = *owned;
+    services_.emplace_back(key, std::move(owned));
+    return ref;
+  }
+  template <class S>
+  S* findService() const {
+    auto key = std::type_index(typeid(S));
+    for (auto& [k, s] : services_)
+      if (k == key) return static_cast<S*>(s.get());
+    return nullptr;
+  }
+
+  RoutineScheduler& routines() { return scheduler_; }
+  void scheduleInvoke(Component& c, std::string_view operation, float delay, float period);
+  void cancelInvoke(const Component& c, std::string_view operation);  // "" = all
+  bool isInvoking(const Component& c, std::string_view operation) const;
+  std::uint64_t objectCount() const { return liveObjects_; }
+
+  // For loaders and cloning: a detached object (not yet in the scene).
+  GameObject& createDetached(std::string name);
+  // Puts a detached tree into the scene: awake/onEnable as documented.
+  void enter(GameObject& root, Transform* parent = nullptr);
+  // A detached copy of a tree, references inside it remapped to the copy.
+  GameObject& cloneDetached(GameObject& source);
+  // Discards a detached tree that never entered the scene.
+  void discardDetached(GameObject& root);
+  // Template prototypes: detached trees the world keeps (never in a scene).
+  void keepAsPrototype(GameObject& root);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  struct PendingDestroy {
+    Handle<GameObject> object;
+    double due;
+  };
+
+  void registerComponent(Component& c);
+  void dispatchAwakeEnable(GameObject& root);
+  void propagateActive(GameObject& o, bool parentActive);
+  void objectActivated(GameObject& o);
+  void objectDeactivated(GameObject& o);
+  void runPendingStarts();
+  void fixedSteps();
+  void processDestruction();
+  void destroyNow(GameObject& object);
+  void destroyComponentNow(Component& c);
+  void compactComponents();
+  void applySceneLoad();
+  void unloadScene();
+  void setLayerCount(int layer, int delta) { layerCounts_[layer] += delta; }
+  void reparented(GameObject& o);
+  void layerChanged(GameObject& o, int oldLayer);
+  void componentEnabledChanged(Component& c);
+  void processInvokes();
+  GameObject& cloneTree(GameObject& source, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+                        std::vector<std::pair<const Component*, Component*>>& components);
+  void forEachInTree(GameObject& root, const std::function<void(GameObject&)>& fn);
+
+  struct Invocation {
+    Handle<Component> target;
+    std::string operation;
+    double due;
+    float period;  // 0: once
+  };
+
+  WorldOptions options_;
+  Time time_;
+  double fixedAccumulator_ = 0;
+  std::optional<double> realtimeOverride_;
+  Random random_;
+  Log log_;
+  LayerNames layers_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<AssetStore> assets_;
+  RoutineScheduler scheduler_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;     // scene and detached objects
+  std::vector<Component*> components_;                   // dispatch order; null = removed
+  std::vector<Handle<Component>> pendingStart_;
+  std::vector<Invocation> invocations_;
+  std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<Handle<Component>> pendingComponentDestroy_;
+  std::array<int, kLayerCount> layerCounts_{};
+  std::uint64_t liveObjects_ = 0;
+  bool componentsDirty_ = false;
+  bool objectsDirty_ = false;
+
+  std::string activeScene_;
+  struct SceneRequest {
+    std::filesystem::path path;
+    std::string name;
+    LoadSceneMode mode;
+  };
+  std::optional<SceneRequest> sceneRequest_;
+  Signal<const std::string&, LoadSceneMode> sceneLoaded_;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+};
+
+}  // namespace savia

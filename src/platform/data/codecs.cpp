@@ -1,0 +1,154 @@
+#include "platform/data/codecs.h"
+
+namespace savia {
+
+std::string jsonTypeName(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "a whole number";
+    case json::value_t::number_float: return "a number";
+    case json::value_t::string: return "a text";
+    case json::value_t::array: return "an array";
+    case json::value_t::object: return "an object";
+    default: return "an unsupported value";
+  }
+}
+
+json describeReference(const GameObject* o) { return o ? json(o->path()) : json(nullptr); }
+json describeReference(const Component* c) {
+  return c ? json(c->gameObject().path() + ":" + c->type().name) : json(nullptr);
+}
+
+bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id) {
+  id.clear();
+  if (v.is_null()) return true;
+  if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string() || v.size() != 1) {
+    ctx.error(at, "expected a reference {\"ref\": \"id\"} or null, got " + jsonTypeName(v));
+    return false;
+  }
+  id = v["ref"].get<std::string>();
+  if (id.empty()) {
+    ctx.error(at + "/ref", "the referenced id is empty");
+    return false;
+  }
+  return true;
+}
+
+void FieldCodec<Color>::load(Color& out, const json& v, LoadContext& ctx, const std::string& at) {
+  if (v.is_string()) {
+    std::string s = v.get<std::string>();
+    auto hex = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      float parts[4] = {1, 1, 1, 1};
+      for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+        int hi = hex(s[i]), lo = hex(s[i + 1]);
+        if (hi < 0 || lo < 0) return ctx.error(at, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        parts[k] = (hi * 16 + lo) / 255.f;
+      }
+      out = {parts[0], parts[1], parts[2], parts[3]};
+      return;
+    }
+    return ctx.error(at, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+  }
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+    return ctx.error(at, "expected a colour [r, g, b] or [r, g, b, a], got " + jsonTypeName(v));
+  float parts[4] = {1, 1, 1, 1};
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_number()) return ctx.error(at + "/" + std::to_string(i), "expected a number, got " + jsonTypeName(v[i]));
+    parts[i] = v[i].get<float>();
+  }
+  out = {parts[0], parts[1], parts[2], parts[3]};
+}
+
+void FieldCodec<LayerMask>::load(LayerMask& out, const json& v, LoadContext& ctx, const std::string& at) {
+  auto one = [&](const json& e, const std::string& where, LayerMask& m) -> bool {
+    if (e.is_string()) {
+      auto layer = ctx.world().layers().find(e.get<std::string>());
+      if (!layer) {
+        ctx.error(where, fmt::format("the layer \"{}\" does not exist", e.get<std::string>()));
+        return false;
+      }
+      m.bits |= 1u << *layer;
+      return true;
+    }
+    if (e.is_number_integer() && e.get<long long>() >= 0 && e.get<long long>() < kLayerCount) {
+      m.bits |= 1u << e.get<int>();
+      return true;
+    }
+    ctx.error(where, "expected a layer name or a layer number 0..31, got " + jsonTypeName(e));
+    return false;
+  };
+  LayerMask m;
+  if (v.is_number_unsigned() || (v.is_number_integer() && v.get<long long>() >= 0)) {
+    auto bits = v.get<unsigned long long>();
+    if (bits > 0xFFFFFFFFull) return ctx.error(at, "the mask does not fit in 32 bits");
+    out.bits = static_cast<std::uint32_t>(bits);
+    return;
+  }
+  if (v.is_number_integer() && v.get<long long>() == -1) return void(out = LayerMask::everything());
+  if (v.is_string()) {
+    if (one(v, at, m)) out = m;
+    return;
+  }
+  if (v.is_array()) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (!one(v[i], at + "/" + std::to_string(i), m)) return;
+    out = m;
+    return;
+  }
+  ctx.error(at, "expected a layer mask (number, layer name or array of layers), got " + jsonTypeName(v));
+}
+
+void FieldCodec<Template>::load(Template& out, const json& v, LoadContext& ctx, const std::string& at) {
+  if (v.is_null()) return void(out = {});
+  if (v.is_string()) {
+    std::vector<std::string> errors;
+    GameObject* proto = ctx.world().assets().loadTemplate(v.get<std::string>(), errors);
+    if (!proto) {
+      for (auto& e : errors) ctx.error(at, e);
+      return;
+    }
+    out.object = proto->handle();
+    out.path = v.get<std::string>();
+    out.fromFile = true;
+    return;
+  }
+  std::string id;
+  if (!readReferenceId(v, ctx, at, id) || id.empty()) return;
+  ctx.later([&out, &ctx, id, at] {
+    GameObject* o = ctx.object(id);
+    if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
+    out.object = o->handle();
+    out.fromFile = false;
+    out.path.clear();
+  });
+}
+
+void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadContext& ctx, const std::string& at) {
+  if (!v.is_object()) return ctx.error(at, "expected an object of fields, got " + jsonTypeName(v));
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const std::string where = at + "/" + escapePointerToken(it.key());
+    const FieldInfo* f = info.field(it.key());
+    if (!f) {
+      ctx.error(where, info.name.empty() ? fmt::format("this record has no field \"{}\"", it.key())
+                                         : fmt::format("\"{}\" has no field \"{}\"", info.name, it.key()));
+      continue;
+    }
+    f->load(owner, it.value(), ctx, where);
+  }
+}
+
+json saveDeclaredFields(const TypeInfo& info, const void* owner) {
+  json out = json::object();
+  for (auto& f : info.fields) out[f->name()] = f->save(owner);
+  return out;
+}
+
+}  // namespace savia

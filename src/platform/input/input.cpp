@@ -1,0 +1,270 @@
+#include "platform/input/input.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/world.h"
+#include "platform/data/json_locator.h"
+#include "platform/input/keys.h"
+
+namespace savia {
+
+Input::Input(World& world) : Service(world) {}
+
+bool Input::getKey(std::string_view n) const { return held_.find(n) != held_.end(); }
+bool Input::getKeyDown(std::string_view n) const { return pressed_.find(n) != pressed_.end(); }
+bool Input::getKeyUp(std::string_view n) const { return released_.find(n) != released_.end(); }
+bool Input::getMouseButton(int b) const { return b >= 0 && b < 8 && (buttonsHeld_ >> b) & 1; }
+bool Input::getMouseButtonDown(int b) const { return b >= 0 && b < 8 && (buttonsPressed_ >> b) & 1; }
+bool Input::getMouseButtonUp(int b) const { return b >= 0 && b < 8 && (buttonsReleased_ >> b) & 1; }
+
+void Input::keyEvent(std::string_view name, bool down) { queue_.push_back({Queued::Kind::Key, std::string(name), 0, down}); }
+void Input::mouseButtonEvent(int button, bool down) { queue_.push_back({Queued::Kind::Mouse, {}, button, down}); }
+void Input::mouseMoveEvent(const glm::vec2& p) { queue_.push_back({Queued::Kind::Move, {}, 0, false, p}); }
+void Input::mouseMotionEvent(const glm::vec2& d) { queue_.push_back({Queued::Kind::Motion, {}, 0, false, d}); }
+void Input::touchEvent(int finger, TouchPhase phase, const glm::vec2& p) {
+  queue_.push_back({Queued::Kind::Touch, {}, 0, false, p, finger, phase});
+}
+
+void Input::setScript(std::vector<InputEvent> events) {
+  std::stable_sort(events.begin(), events.end(), [](const InputEvent& a, const InputEvent& b) {
+    // Frame-numbered events sort by the time their frame starts is unknown here;
+    // keep file order among them and order timed ones by time.
+    if (a.frame >= 0 || b.frame >= 0) return false;
+    return a.time < b.time;
+  });
+  script_ = std::move(events);
+  scriptNext_ = 0;
+}
+
+void Input::feedScript() {
+  const Time& t = world().time();
+  for (auto& e : script_) {
+    if (e.time < -0.5) continue;  // already fed
+    const bool due = e.frame >= 0 ? t.frameCount >= e.frame : t.unscaledTime >= e.time - 1e-9;
+    if (!due) continue;
+    switch (e.kind) {
+      case InputEvent::Kind::KeyDown: keyEvent(e.key, true); break;
+      case InputEvent::Kind::KeyUp: keyEvent(e.key, false); break;
+      case InputEvent::Kind::KeyPress:
+        keyEvent(e.key, true);
+        releaseNextFrame_.push_back(e.key);
+        break;
+      case InputEvent::Kind::MouseDown: mouseButtonEvent(e.button, true); break;
+      case InputEvent::Kind::MouseUp: mouseButtonEvent(e.button, false); break;
+      case InputEvent::Kind::MouseClick:
+        mouseButtonEvent(e.button, true);
+        buttonsReleaseNext_ |= 1 << e.button;
+        break;
+      case InputEvent::Kind::MousePosition: mouseMoveEvent(e.vector); break;
+      case InputEvent::Kind::MouseDelta: mouseMotionEvent(e.vector); break;
+      case InputEvent::Kind::Touch: touchEvent(e.finger, e.phase, e.vector); break;
+      case InputEvent::Kind::Ui: uiEvent(e.ui); break;
+    }
+    e.time = -1;  // mark fed
+    e.frame = -1;
+  }
+}
+
+void Input::beginFrame() {
+  pressed_.clear();
+  released_.clear();
+  buttonsPressed_ = buttonsReleased_ = 0;
+  mouseDelta_ = glm::vec2(0);
+  uiThisFrame_.clear();
+
+  // Presses from scripts last exactly one frame.
+  for (auto& k : releaseNextFrame_) keyEvent(k, false);
+  releaseNextFrame_.clear();
+  for (int b = 0; b < 8; ++b)
+    if ((buttonsReleaseNext_ >> b) & 1) mouseButtonEvent(b, false);
+  buttonsReleaseNext_ = 0;
+  // (the releases just queued apply after this frame's script presses below)
+  std::vector<Queued> releases;
+  releases.swap(queue_);
+
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = glm::vec2(0);
+  }
+
+  feedScript();
+  std::vector<Queued> events = std::move(releases);
+  events.insert(events.end(), queue_.begin(), queue_.end());
+  queue_.clear();
+
+  for (auto& q : events) {
+    switch (q.kind) {
+      case Queued::Kind::Key:
+        if (q.down) {
+          if (held_.insert(q.key).second) pressed_.insert(q.key);
+        } else if (held_.erase(q.key)) {
+          released_.insert(q.key);
+        }
+        break;
+      case Queued::Kind::Mouse: {
+        const int bit = 1 << std::clamp(q.button, 0, 7);
+        if (q.down && !(buttonsHeld_ & bit)) {
+          buttonsHeld_ |= bit;
+          buttonsPressed_ |= bit;
+        } else if (!q.down && (buttonsHeld_ & bit)) {
+          buttonsHeld_ &= ~bit;
+          buttonsReleased_ |= bit;
+        }
+        break;
+      }
+      case Queued::Kind::Move:
+        mouseDelta_ += q.vector - mousePosition_;
+        mousePosition_ = q.vector;
+        break;
+      case Queued::Kind::Motion: mouseDelta_ += q.vector; break;
+      case Queued::Kind::Touch: {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == q.finger; });
+        if (q.phase == TouchPhase::Began) {
+          if (it != touches_.end()) touches_.erase(it);
+          touches_.push_back({q.finger, q.vector, glm::vec2(0), TouchPhase::Began});
+        } else if (it != touches_.end()) {
+          it->deltaPosition += q.vector - it->position;
+          it->position = q.vector;
+          // A touch that began this frame stays "began" even if it moved.
+          if (it->phase != TouchPhase::Began || q.phase == TouchPhase::Ended || q.phase == TouchPhase::Canceled)
+            it->phase = q.phase;
+        }
+        break;
+      }
+    }
+  }
+  uiThisFrame_ = std::move(uiQueue_);
+  uiQueue_.clear();
+}
+
+// Scripts -----------------------------------------------------------------------
+
+namespace {
+using nlohmann::json;
+
+bool readVec2(const json& v, glm::vec2& out) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+  out = {v[0].get<float>(), v[1].get<float>()};
+  return true;
+}
+
+std::optional<TouchPhase> touchPhase(const std::string& s) {
+  if (s == "began") return TouchPhase::Began;
+  if (s == "moved") return TouchPhase::Moved;
+  if (s == "stationary") return TouchPhase::Stationary;
+  if (s == "ended") return TouchPhase::Ended;
+  if (s == "canceled") return TouchPhase::Canceled;
+  return std::nullopt;
+}
+}  // namespace
+
+InputScriptResult parseInputScript(std::string_view text, const std::filesystem::path& file) {
+  InputScriptResult r;
+  json doc;
+  try {
+    doc = json::parse(text.begin(), text.end(), nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    TextPosition at = JsonLocator::positionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
+    r.errors.push_back(fmt::format("{}:{}:{}: syntax error: {}", file.string(), at.line, at.column, e.what()));
+    return r;
+  }
+  JsonLocator where(text);
+  auto fail = [&](const std::string& pointer, const std::string& msg) {
+    TextPosition at = where.find(pointer);
+    r.errors.push_back(fmt::format("{}:{}:{}: {}: {}", file.string(), at.line, at.column, pointer, msg));
+  };
+  if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
+    fail("/events", "an input script holds an object with an \"events\" array");
+    return r;
+  }
+  const json& list = doc["events"];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string at = "/events/" + std::to_string(i);
+    const json& e = list[i];
+    if (!e.is_object()) {
+      fail(at, "expected an event object");
+      continue;
+    }
+    InputEvent ev;
+    if (e.contains("frame")) {
+      if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 1) {
+        fail(at + "/frame", "expected a frame number from 1");
+        continue;
+      }
+      ev.frame = e["frame"].get<long>();
+    } else if (e.contains("t") && e["t"].is_number() && e["t"].get<double>() >= 0) {
+      ev.time = e["t"].get<double>();
+    } else {
+      fail(at, "every event needs \"t\" (seconds, from 0) or \"frame\"");
+      continue;
+    }
+    const std::string action = e.value("action", std::string("press"));
+    if (e.contains("key")) {
+      if (!e["key"].is_string() || !isKnownKeyName(e["key"].get<std::string>())) {
+        fail(at + "/key", "unknown key name");
+        continue;
+      }
+      ev.key = e["key"].get<std::string>();
+      if (action == "down") ev.kind = InputEvent::Kind::KeyDown;
+      else if (action == "up") ev.kind = InputEvent::Kind::KeyUp;
+      else if (action == "press") ev.kind = InputEvent::Kind::KeyPress;
+      else { fail(at + "/action", "expected \"down\", \"up\" or \"press\""); continue; }
+    } else if (e.contains("mouseButton")) {
+      if (!e["mouseButton"].is_number_integer() || e["mouseButton"].get<int>() < 0 || e["mouseButton"].get<int>() > 7) {
+        fail(at + "/mouseButton", "expected a button number 0..7");
+        continue;
+      }
+      ev.button = e["mouseButton"].get<int>();
+      if (action == "down") ev.kind = InputEvent::Kind::MouseDown;
+      else if (action == "up") ev.kind = InputEvent::Kind::MouseUp;
+      else if (action == "press") ev.kind = InputEvent::Kind::MouseClick;
+      else { fail(at + "/action", "expected \"down\", \"up\" or \"press\""); continue; }
+    } else if (e.contains("mouse")) {
+      if (!readVec2(e["mouse"], ev.vector)) { fail(at + "/mouse", "expected [x, y] in pixels"); continue; }
+      ev.kind = InputEvent::Kind::MousePosition;
+    } else if (e.contains("mouseDelta")) {
+      if (!readVec2(e["mouseDelta"], ev.vector)) { fail(at + "/mouseDelta", "expected [dx, dy] in pixels"); continue; }
+      ev.kind = InputEvent::Kind::MouseDelta;
+    } else if (e.contains("touch")) {
+      if (!e["touch"].is_number_integer()) { fail(at + "/touch", "expected a finger id"); continue; }
+      ev.finger = e["touch"].get<int>();
+      auto phase = touchPhase(e.value("phase", std::string()));
+      if (!phase) { fail(at + "/phase", "expected began, moved, stationary, ended or canceled"); continue; }
+      ev.phase = *phase;
+      if (!e.contains("position") || !readVec2(e["position"], ev.vector)) { fail(at + "/position", "expected [x, y] in pixels"); continue; }
+      ev.kind = InputEvent::Kind::Touch;
+    } else if (e.contains("click") || e.contains("joystick") || e.contains("inputAction")) {
+      ev.kind = InputEvent::Kind::Ui;
+      const char* key = e.contains("click") ? "click" : e.contains("joystick") ? "joystick" : "inputAction";
+      if (!e[key].is_string()) { fail(at + "/" + key, "expected a text"); continue; }
+      ev.ui.target = e[key].get<std::string>();
+      ev.ui.kind = e.contains("click") ? ScriptedUiEvent::Kind::Click
+                   : e.contains("joystick") ? ScriptedUiEvent::Kind::Joystick
+                                            : ScriptedUiEvent::Kind::Action;
+      if (e.contains("value") && !readVec2(e["value"], ev.ui.value)) { fail(at + "/value", "expected [x, y]"); continue; }
+      ev.ui.phase = e.value("phase", std::string("performed"));
+    } else {
+      fail(at, "unknown event: expected key, mouseButton, mouse, mouseDelta, touch, click, joystick or inputAction");
+      continue;
+    }
+    r.events.push_back(std::move(ev));
+  }
+  return r;
+}
+
+InputScriptResult loadInputScript(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {{}, {fmt::format("{}: cannot be read", file.string())}};
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return parseInputScript(ss.str(), file);
+}
+
+}  // namespace savia

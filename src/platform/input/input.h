@@ -1,0 +1,112 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/service.h"
+
+namespace savia {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  glm::vec2 position{0};       // pixels, origin at the bottom left
+  glm::vec2 deltaPosition{0};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// Input for UI elements and action maps that the input service alone cannot
+// interpret (the UI and action services take them from here).
+struct ScriptedUiEvent {
+  enum class Kind { Click, Joystick, Action } kind;
+  std::string target;  // object path for clicks and sticks, "Map/Action" for actions
+  glm::vec2 value{0};
+  std::string phase;   // actions: "started", "performed", "canceled"
+};
+
+// One timed event of an input script.
+struct InputEvent {
+  double time = 0;  // unscaled seconds since start; or
+  long frame = -1;  // a frame number (1 = the first frame)
+  enum class Kind { KeyDown, KeyUp, KeyPress, MouseDown, MouseUp, MouseClick, MousePosition, MouseDelta, Touch, Ui } kind;
+  std::string key;
+  int button = 0;
+  glm::vec2 vector{0};
+  int finger = 0;
+  TouchPhase phase = TouchPhase::Began;
+  ScriptedUiEvent ui;
+};
+
+struct InputScriptResult {
+  std::vector<InputEvent> events;
+  std::vector<std::string> errors;
+};
+InputScriptResult loadInputScript(const std::filesystem::path& file);
+InputScriptResult parseInputScript(std::string_view text, const std::filesystem::path& nameForErrors);
+
+// Keys, mouse, touches and the default axes, per frame. Events (from the
+// window or a script) are queued and take effect at the start of the next
+// frame: a key pressed then is "down" for exactly that frame.
+class Input : public Service {
+ public:
+  explicit Input(World& world);
+
+  bool getKey(std::string_view name) const;
+  bool getKeyDown(std::string_view name) const;
+  bool getKeyUp(std::string_view name) const;
+  bool anyKeyDown() const { return !pressed_.empty(); }
+  bool getMouseButton(int button) const;
+  bool getMouseButtonDown(int button) const;
+  bool getMouseButtonUp(int button) const;
+  glm::vec2 mousePosition() const { return mousePosition_; }
+  glm::vec2 mouseDelta() const { return mouseDelta_; }  // pixels this frame
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  int screenWidth() const { return screen_.x; }
+  int screenHeight() const { return screen_.y; }
+  void setScreenSize(int width, int height) { screen_ = {width, height}; }
+
+  // Feeding (window events or scripts).
+  void keyEvent(std::string_view name, bool down);
+  void mouseButtonEvent(int button, bool down);
+  void mouseMoveEvent(const glm::vec2& position);
+  void mouseMotionEvent(const glm::vec2& delta);
+  void touchEvent(int finger, TouchPhase phase, const glm::vec2& position);
+  void uiEvent(ScriptedUiEvent event) { uiQueue_.push_back(std::move(event)); }
+
+  void setScript(std::vector<InputEvent> events);
+  // UI/action events that arrived this frame (taken by the UI service).
+  const std::vector<ScriptedUiEvent>& uiEvents() const { return uiThisFrame_; }
+
+  void beginFrame() override;
+
+ private:
+  struct Queued {
+    enum class Kind { Key, Mouse, Move, Motion, Touch } kind;
+    std::string key;
+    int button = 0;
+    bool down = false;
+    glm::vec2 vector{0};
+    int finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+  };
+  void feedScript();
+
+  std::set<std::string, std::less<>> held_, pressed_, released_;
+  std::vector<std::string> releaseNextFrame_;
+  int buttonsHeld_ = 0, buttonsPressed_ = 0, buttonsReleased_ = 0, buttonsReleaseNext_ = 0;
+  glm::vec2 mousePosition_{0}, mouseDelta_{0};
+  std::vector<Touch> touches_;
+  glm::ivec2 screen_{1280, 720};
+  std::vector<Queued> queue_;
+  std::vector<ScriptedUiEvent> uiQueue_, uiThisFrame_;
+  std::vector<InputEvent> script_;
+  std::size_t scriptNext_ = 0;
+};
+
+}  // namespace savia

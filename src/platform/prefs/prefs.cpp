@@ -1,0 +1,130 @@
+#include "platform/prefs/prefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+
+namespace savia {
+namespace {
+
+bool writeAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path Prefs::defaultDir() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "savia";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config" / "savia";
+  return std::filesystem::current_path() / ".savia";
+}
+
+Prefs::Prefs(std::filesystem::path dir, Log& log) : dir_(std::move(dir)), file_(dir_ / "prefs.json"), log_(log) {}
+
+void Prefs::read() {
+  if (loaded_) return;
+  loaded_ = true;
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) return;
+  std::ifstream in(file_, std::ios::binary);
+  std::ostringstream ss;
+  if (in) ss << in.rdbuf();
+  std::string problem;
+  try {
+    if (!in) throw std::runtime_error("cannot be read");
+    auto doc = nlohmann::json::parse(ss.str());
+    if (!doc.is_object()) throw std::runtime_error("it does not hold an object of keys");
+    std::map<std::string, int, std::less<>> values;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+      if (!it.value().is_number_integer()) throw std::runtime_error("the key \"" + it.key() + "\" is not an integer");
+      values[it.key()] = it.value().get<int>();
+    }
+    values_ = std::move(values);
+    return;
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
+  // Keep the unreadable file for the player to inspect; start empty.
+  auto aside = file_;
+  aside += ".corrupt";
+  std::filesystem::rename(file_, aside, ec);
+  log_.error("El archivo de preferencias {0} está dañado ({1}); se guardó aparte como {2} y se usan los valores por defecto",
+             file_.string(), problem, aside.string());
+}
+
+int Prefs::getInt(std::string_view key, int fallback) const {
+  const_cast<Prefs*>(this)->read();
+  auto it = values_.find(key);
+  return it == values_.end() ? fallback : it->second;
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+  read();
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return;
+  values_[std::string(key)] = value;
+  dirty_ = true;
+}
+
+bool Prefs::hasKey(std::string_view key) const {
+  const_cast<Prefs*>(this)->read();
+  return values_.find(key) != values_.end();
+}
+
+void Prefs::deleteKey(std::string_view key) {
+  read();
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+bool Prefs::save() {
+  read();
+  if (!dirty_) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  nlohmann::json doc = nlohmann::json::object();
+  for (auto& [k, v] : values_) doc[k] = v;
+  const std::string data = doc.dump(2) + "\n";
+
+  // Temporary file in the same folder, flushed and synced, then renamed over
+  // the old one, then the folder synced: a crash leaves the old or the new file.
+  std::string tmp = (dir_ / ("prefs.json.tmp." + std::to_string(::getpid()))).string();
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) ok = false;
+  if (!ok) {
+    log_.error("No se pudieron guardar las preferencias en {0}: {1}", file_.string(), std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace savia

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/world_fixture.h"
+
+namespace savia::test {
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+
+// Records every hook it receives as "name.hook".
+class Tracer : public Component {
+  SAVIA_COMPONENT(Tracer)
+ public:
+  std::string label = "t";
+  static void reflect(Reflect<Tracer>& r) { r.field("label", &Tracer::label); }
+  void note(const char* hook) {
+    if (gTrace) gTrace->push_back(label + "." + hook);
+  }
+  void awake() override { note("awake"); }
+  void onEnable() override { note("onEnable"); }
+  void start() override { note("start"); }
+  void update() override {
+    note("update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void lateUpdate() override { note("lateUpdate"); }
+  void fixedUpdate() override { note("fixedUpdate"); }
+  void onDisable() override { note("onDisable"); }
+  void onDestroy() override { note("onDestroy"); }
+  std::function<void(Tracer&)> onUpdate;
+};
+SAVIA_REGISTER(Tracer)
+
+// Destroys another object when destroyed itself.
+class DestroyWith : public Component {
+  SAVIA_COMPONENT(DestroyWith)
+ public:
+  Handle<GameObject> other;
+  static void reflect(Reflect<DestroyWith>& r) { r.field("other", &DestroyWith::other); }
+  void onDestroy() override {
+    if (other) world().destroy(*other);
+  }
+};
+SAVIA_REGISTER(DestroyWith)
+
+class LifecycleTest : public WorldTest {
+ public:
+  void SetUp() override {
+    WorldTest::SetUp();
+    gTrace = &trace;
+  }
+  void TearDown() override {
+    WorldTest::TearDown();
+    gTrace = nullptr;
+  }
+  Tracer& make(const std::string& label, bool active = true) {
+    GameObject& o = world().createDetached(label);
+    o.setActive(active);
+    auto& t = o.addComponent<Tracer>();
+    t.label = label;
+    world().enter(o);
+    return t;
+  }
+  std::vector<std::string> take() {
+    auto out = trace;
+    trace.clear();
+    return out;
+  }
+  std::vector<std::string> trace;
+};
+
+using Trace = std::vector<std::string>;
+
+TEST_F(LifecycleTest, OrderOfHooksInTheFirstFrames) {
+  make("a");
+  EXPECT_EQ(take(), (Trace{"a.awake", "a.onEnable"}));
+  // Frame of 1/50 s: exactly one physics step.
+  world().step(0.02f);
+  EXPECT_EQ(take(), (Trace{"a.start", "a.fixedUpdate", "a.update", "a.lateUpdate"}));
+  // Half a step: no physics step this frame.
+  world().step(0.01f);
+  EXPECT_EQ(take(), (Trace{"a.update", "a.lateUpdate"}));
+  world().step(0.05f);  // 0.01 left over + 0.05: three steps
+  EXPECT_EQ(take(), (Trace{"a.fixedUpdate", "a.fixedUpdate", "a.fixedUpdate", "a.update", "a.lateUpdate"}));
+}
+
+struct MidFrameCase {
+  const char* name;
+  std::function<void(LifecycleTest&, Tracer& a)> duringUpdate;
+  Trace frame1;  // frame in which the action happens
+  Trace frame2;
+};
+
+TEST_F(LifecycleTest, ObjectsCreatedDisabledOrDestroyedMidFrame) {
+  const std::vector<MidFrameCase> cases = {
+      {"created in update: awake at once, start and update next frame",
+       [](LifecycleTest& t, Tracer&) { t.make("b"); },
+       {"a.update", "b.awake", "b.onEnable", "a.lateUpdate"},
+       {"b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate"}},
+      {"deactivated in update: onDisable at once, no more steps",
+       [](LifecycleTest&, Tracer& a) { a.gameObject().setActive(false); },
+       {"a.update", "a.onDisable"},
+       {}},
+      {"destroyed in update: still updated this frame, gone at its end",
+       [](LifecycleTest& t, Tracer& a) { t.world().destroy(a.gameObject()); },
+       {"a.update", "a.lateUpdate", "a.onDisable", "a.onDestroy"},
+       {}},
+      {"created inactive: nothing until activated",
+       [](LifecycleTest& t, Tracer&) { t.make("b", false); },
+       {"a.update", "a.lateUpdate"},
+       {"a.update", "a.lateUpdate"}},
+      {"component disabled: onDisable, then skipped",
+       [](LifecycleTest&, Tracer& a) { a.setEnabled(false); },
+       {"a.update", "a.onDisable"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tracer& a = make("a");
+    world().step(0.01f);
+    take();
+    bool once = true;
+    a.onUpdate = [&](Tracer& self) {
+      if (!once) return;
+      once = false;
+      c.duringUpdate(*this, self);
+    };
+    // Frames shorter than a physics step, each starting on a fresh accumulator
+    // would be fragile: leave physics steps out of this table.
+    auto noPhysics = [&] {
+      auto t = take();
+      std::erase_if(t, [](const std::string& s) { return s.ends_with(".fixedUpdate"); });
+      return t;
+    };
+    world().step(0.01f);
+    EXPECT_EQ(noPhysics(), c.frame1);
+    world().step(0.01f);
+    EXPECT_EQ(noPhysics(), c.frame2);
+    for (auto* o : world().objects()) world().destroy(*o);
+    world().step(0.001f);
+    take();
+  }
+}
+
+TEST_F(LifecycleTest, ReactivationDeliversOnEnableAndStartOnce) {
+  Tracer& a = make("a", false);
+  EXPECT_TRUE(take().empty());
+  a.gameObject().setActive(true);
+  EXPECT_EQ(take(), (Trace{"a.awake", "a.onEnable"}));
+  a.gameObject().setActive(false);
+  a.gameObject().setActive(true);
+  world().step(0.01f);
+  EXPECT_EQ(take(), (Trace{"a.onDisable", "a.onEnable", "a.start", "a.update", "a.lateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ChildrenFollowParentActivationAndDestruction) {
+  Tracer& parent = make("p");
+  GameObject& child = world().createObject("c", &parent.gameObject().transform());
+  child.addComponent<Tracer>().label = "c";
+  take();
+  parent.gameObject().setActive(false);
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  EXPECT_EQ(take(), (Trace{"p.onDisable", "c.onDisable"}));
+  auto childHandle = child.handle();
+  world().destroy(parent.gameObject());
+  EXPECT_TRUE(childHandle) << "destroyed objects answer until the end of the frame";
+  EXPECT_TRUE(child.isDestroyed());
+  world().step(0.01f);
+  EXPECT_FALSE(childHandle);
+}
+
+TEST_F(LifecycleTest, HandlesReadEmptyAfterDestructionAndDelayedDestroyWaits) {
+  Tracer& a = make("a");
+  Handle<GameObject> object = a.gameObject().handle();
+  Handle<Tracer> component = handleOf(&a);
+  world().destroy(a.gameObject(), 0.5f);
+  frames(29);  // 0.483 s
+  EXPECT_TRUE(object);
+  EXPECT_TRUE(component);
+  frames(1);
+  EXPECT_FALSE(object);
+  EXPECT_FALSE(component);
+  EXPECT_EQ(component.get(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingOnlyAComponentKeepsTheObject) {
+  Tracer& a = make("a");
+  auto h = handleOf(&a);
+  GameObject& o = a.gameObject();
+  world().destroy(a);
+  world().step(0.01f);
+  EXPECT_FALSE(h);
+  EXPECT_EQ(o.getComponent<Tracer>(), nullptr);
+  EXPECT_EQ(world().find("a"), &o);
+}
+
+TEST_F(LifecycleTest, DestroyHandlersMayDestroyMoreInTheSamePass) {
+  Tracer& a = make("a");
+  Tracer& b = make("b");
+  a.gameObject().addComponent<DestroyWith>().other = b.gameObject().handle();
+  auto hb = b.gameObject().handle();
+  world().step(0.01f);
+  take();
+  world().destroy(a.gameObject());
+  world().step(0.01f);
+  EXPECT_FALSE(world().find("a"));
+  EXPECT_FALSE(hb) << "destroyed by a's onDestroy in the same end of frame";
+  EXPECT_EQ(world().objectCount(), 0u);
+}
+
+}  // namespace
+}  // namespace savia::test
