@@ -5,6 +5,7 @@
 
 #include "platform/app/command_line.h"
 #include "platform/app/runner.h"
+#include "platform/app/windowed_runner.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,9 +19,5 @@ int main(int argc, char** argv) {
     std::fputs(savia::usageText().c_str(), stdout);
     return savia::kExitOk;
   }
-  if (!cl->headless) {
-    // The window comes with the renderer; until then every run is headless.
-    std::fputs("[INFO] Sin ventana disponible: se ejecuta sin ventana\n", stdout);
-  }
-  return savia::runHeadless(*cl);
+  return cl->headless ? savia::runHeadless(*cl) : savia::runWindowed(*cl);
 }
