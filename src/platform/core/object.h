@@ -129,7 +129,8 @@ class GameObject {
   bool inWorld_ = false;  // false while being built by a loader, and for templates
   bool prototype_ = false;
   bool gone_ = false;     // really destroyed (the slot is about to be freed)
-  std::size_t slot_ = 0;  // index in the world's object table
+  std::size_t slot_ = 0;       // index in the world's object table
+  std::size_t layerSlot_ = 0;  // index in the world's list of active objects on its layer
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -218,7 +218,7 @@ void World::propagateActive(GameObject& o, bool parentActive) {
 }
 
 void World::objectActivated(GameObject& o) {
-  setLayerCount(o.layer_, +1);
+  addToLayer(o, o.layer_);
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (!c.awoken_) {
@@ -235,7 +235,7 @@ void World::objectActivated(GameObject& o) {
 }
 
 void World::objectDeactivated(GameObject& o) {
-  setLayerCount(o.layer_, -1);
+  removeFromLayer(o, o.layer_);
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.enableCalled_) {
@@ -271,15 +271,29 @@ void World::reparented(GameObject& o) {
 
 void World::layerChanged(GameObject& o, int oldLayer) {
   if (o.inWorld_ && !o.gone_ && o.activeInHierarchy_) {
-    setLayerCount(oldLayer, -1);
-    setLayerCount(o.layer_, +1);
+    removeFromLayer(o, oldLayer);
+    addToLayer(o, o.layer_);
   }
+}
+
+void World::addToLayer(GameObject& o, int layer) {
+  o.layerSlot_ = layerObjects_[layer].size();
+  layerObjects_[layer].push_back(&o);
+}
+
+void World::removeFromLayer(GameObject& o, int layer) {
+  auto& list = layerObjects_[layer];
+  std::size_t slot = o.layerSlot_;
+  if (slot >= list.size() || list[slot] != &o) return;
+  list[slot] = list.back();
+  list[slot]->layerSlot_ = slot;
+  list.pop_back();
 }
 
 int World::activeCountOnLayers(LayerMask mask) const {
   int total = 0;
   for (int l = 0; l < kLayerCount; ++l)
-    if (mask.contains(l)) total += layerCounts_[l];
+    if (mask.contains(l)) total += static_cast<int>(layerObjects_[l].size());
   return total;
 }
 

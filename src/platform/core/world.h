@@ -98,7 +98,10 @@ class World {
   // Active-in-hierarchy scene objects on these layers, kept as the objects
   // change, so it costs nothing per frame.
   int activeCountOnLayers(LayerMask mask) const;
-  int activeCountOnLayer(int layer) const { return layerCounts_[layer]; }
+  int activeCountOnLayer(int layer) const { return static_cast<int>(layerObjects_[layer].size()); }
+  // The active-in-hierarchy scene objects on a layer (kept up to date as
+  // objects change; the order is deterministic but not the scene order).
+  const std::vector<GameObject*>& activeObjectsOnLayer(int layer) const { return layerObjects_[layer]; }
 
   // Scenes -------------------------------------------------------------------
   // Takes effect at the end of the frame; an unknown scene is logged and the
@@ -168,7 +171,8 @@ class World {
   void compactComponents();
   void applySceneLoad();
   void unloadScene();
-  void setLayerCount(int layer, int delta) { layerCounts_[layer] += delta; }
+  void addToLayer(GameObject& o, int layer);
+  void removeFromLayer(GameObject& o, int layer);
   void reparented(GameObject& o);
   void layerChanged(GameObject& o, int oldLayer);
   void componentEnabledChanged(Component& c);
@@ -201,7 +205,7 @@ class World {
   std::vector<Invocation> invocations_;
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Handle<Component>> pendingComponentDestroy_;
-  std::array<int, kLayerCount> layerCounts_{};
+  std::array<std::vector<GameObject*>, kLayerCount> layerObjects_;
   std::uint64_t liveObjects_ = 0;
   bool componentsDirty_ = false;
   bool objectsDirty_ = false;
