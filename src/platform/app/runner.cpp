@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 
 #include "platform/app/dump.h"
@@ -19,10 +20,20 @@ int runHeadless(const CommandLine& cl) {
   options.headless = true;
   World world(options);
   world.log().setCapture(false);  // long runs must not grow memory
-  if (!cl.logFile.empty() && !world.log().openFile(cl.logFile)) return kExitBadCommandLine;
+  if (!cl.logFile.empty() && !world.log().openFile(cl.logFile)) {
+    std::fprintf(stderr, "savia: cannot open the log file %s\n", cl.logFile.c_str());
+    return kExitBadCommandLine;
+  }
 
   if (!cl.inputScript.empty()) {
-    InputScriptResult script = loadInputScript(cl.inputScript);
+    InputScriptResult script;
+    try {
+      script = loadInputScript(cl.inputScript);
+    } catch (const std::exception& e) {
+      // The script parser must not take the run down with it; report the
+      // file as unusable like any other bad script.
+      script.errors = {cl.inputScript + ": not a usable input script (" + e.what() + ")"};
+    }
     if (!script.errors.empty()) {
       for (auto& e : script.errors) std::fprintf(stderr, "savia: %s\n", e.c_str());
       return kExitBadCommandLine;

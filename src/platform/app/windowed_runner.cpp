@@ -39,7 +39,10 @@ int runWindowed(const CommandLine& cl) {
   options.headless = false;
   World world(options);
   world.log().setCapture(false);
-  if (!cl.logFile.empty() && !world.log().openFile(cl.logFile)) return kExitBadCommandLine;
+  if (!cl.logFile.empty() && !world.log().openFile(cl.logFile)) {
+    std::fprintf(stderr, "savia: cannot open the log file %s\n", cl.logFile.c_str());
+    return kExitBadCommandLine;
+  }
   world.input().setScreenSize(window.width(), window.height());
   const std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
   if (!world.loadSceneNow(scene)) {

@@ -21,9 +21,10 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineId Component::startRoutine(Routine routine) {
-  if (!object_ || !object_->activeInHierarchy()) {
+  if (!object_) return 0;  // not attached to any object yet: no world to run in
+  if (!object_->activeInHierarchy()) {
     // Like the usual engine rule: an inactive object cannot run routines.
-    world().log().warning("No se puede iniciar una rutina en el objeto inactivo \"{0}\"", object_ ? object_->name() : "");
+    world().log().warning("No se puede iniciar una rutina en el objeto inactivo \"{0}\"", object_->name());
     return 0;
   }
   return world().routines().start(std::move(routine), this);

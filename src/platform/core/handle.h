@@ -42,12 +42,22 @@ class Handle {
  private:
   template <class U>
   friend class Handle;
+  template <class To, class From>
+  friend Handle<To> handle_cast(const Handle<From>& h);
   std::weak_ptr<char> life_;
   T* raw_ = nullptr;
 };
 
-// Handles onto a target that may be a different dynamic type (downcast).
+// Handles onto a target that may be a different dynamic type (downcast):
+// empty when the target is gone or is not a To.
 template <class To, class From>
-Handle<To> handle_cast(const Handle<From>& h);
+Handle<To> handle_cast(const Handle<From>& h) {
+  Handle<To> out;
+  if (To* t = dynamic_cast<To*>(h.get())) {
+    out.life_ = h.life_;
+    out.raw_ = t;
+  }
+  return out;
+}
 
 }  // namespace savia

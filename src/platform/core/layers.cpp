@@ -15,6 +15,11 @@ void LayerNames::set(int layer, std::string name) {
   if (layer >= 0 && layer < kLayerCount) names_[layer] = std::move(name);
 }
 
+const std::string& LayerNames::name(int layer) const {
+  static const std::string kNone;
+  return layer >= 0 && layer < kLayerCount ? names_[layer] : kNone;
+}
+
 std::optional<int> LayerNames::find(std::string_view name) const {
   if (name.empty()) return std::nullopt;
   for (int i = 0; i < kLayerCount; ++i)

@@ -13,7 +13,7 @@ constexpr int kLayerCount = 32;
 struct LayerMask {
   std::uint32_t bits = 0;
   static constexpr LayerMask everything() { return {0xFFFFFFFFu}; }
-  static constexpr LayerMask of(int layer) { return {1u << layer}; }
+  static constexpr LayerMask of(int layer) { return {layer >= 0 && layer < kLayerCount ? 1u << layer : 0u}; }
   constexpr bool contains(int layer) const { return layer >= 0 && layer < kLayerCount && (bits >> layer) & 1u; }
   friend constexpr bool operator==(LayerMask, LayerMask) = default;
 };
@@ -24,7 +24,7 @@ class LayerNames {
   LayerNames();
   void set(int layer, std::string name);
   std::optional<int> find(std::string_view name) const;
-  const std::string& name(int layer) const { return names_[layer]; }
+  const std::string& name(int layer) const;  // "" outside 0..31
   // The default ray-cast mask: every layer but "Ignore Raycast".
   LayerMask defaultRaycastMask() const;
 

@@ -29,6 +29,7 @@ struct RoutineEntry {
   std::function<bool()> predicate;
   bool finished = false;
   bool cancelled = false;
+  bool resuming = false;  // its code is on the stack right now (maybe under other routines)
   std::exception_ptr failure;
 };
 
@@ -44,7 +45,9 @@ class [[nodiscard]] Routine {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
         auto& p = h.promise();
-        if (p.continuation) {
+        // A failed child ends the whole routine: its parent must not go on
+        // as if it had finished normally.
+        if (p.continuation && !(p.entry && p.entry->failure)) {
           if (p.entry) p.entry->leaf = p.continuation;
           return p.continuation;
         }

@@ -40,7 +40,9 @@ void RoutineScheduler::run(RoutineEntry& e) {
   RoutineEntry* outer = running_;
   running_ = &e;
   e.kind = WaitKind::None;
+  e.resuming = true;
   e.leaf.resume();
+  e.resuming = false;
   running_ = outer;
   if (e.failure) {
     try {
@@ -57,7 +59,9 @@ void RoutineScheduler::run(RoutineEntry& e) {
 }
 
 void RoutineScheduler::finish(RoutineEntry& e) {
-  if (running_ == &e) {  // stopped from inside itself: destroyed once it suspends
+  // Stopped while its code runs (from inside itself, or from a routine or
+  // hook it started): its frame is destroyed once it suspends.
+  if (e.resuming) {
     e.cancelled = true;
     return;
   }

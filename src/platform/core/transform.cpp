@@ -86,7 +86,10 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   touch();
 }
 
-void Transform::touch() { ++version_; }
+void Transform::touch() {
+  ++version_;
+  ++changeCount_;
+}
 
 void Transform::setLocalPosition(const glm::vec3& p) { localPosition_ = p; touch(); }
 void Transform::setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); touch(); }

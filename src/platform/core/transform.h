@@ -59,6 +59,9 @@ class Transform {
 
   // Raised whenever the pose changes by hand, so physics can move colliders.
   unsigned long version() const { return version_; }
+  // Raised with every change of any transform, so a service can tell in one
+  // comparison whether anything moved since it last looked.
+  static unsigned long changeCount() { return changeCount_; }
 
  private:
   friend class GameObject;
@@ -73,6 +76,7 @@ class Transform {
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
   unsigned long version_ = 0;
+  inline static unsigned long changeCount_ = 0;
 };
 
 // Euler angles in degrees in the engine's order (Z, then X, then Y).

@@ -11,6 +11,15 @@
 #include "platform/prefs/prefs.h"
 
 namespace savia {
+namespace {
+struct BusyScope {
+  explicit BusyScope(int& depth) : depth_(depth) { ++depth_; }
+  ~BusyScope() { --depth_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  int& depth_;
+};
+}  // namespace
 
 World::World(WorldOptions options) : options_(std::move(options)), random_(options_.seed), scheduler_(time_, log_) {
   if (options_.assetsDir.empty()) options_.assetsDir = SAVIA_ASSETS_DIR;
@@ -20,9 +29,13 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
 }
 
 World::~World() {
-  // Destroy everything in order so components see a consistent world.
-  for (auto& o : objects_)
-    if (o && !o->transform().parent() && !o->gone_) destroyNow(*o);
+  dropSceneRequest();
+  tearingDown_ = true;
+  ++busy_;
+  // Destroy everything in order so components see a consistent world. By
+  // index: an onDestroy may create objects, which are torn down in turn.
+  for (std::size_t i = 0; i < objects_.size(); ++i)
+    if (GameObject* o = objects_[i].get(); o && !o->transform().parent() && !o->gone_) destroyNow(*o);
   objects_.clear();
   services_.clear();
 }
@@ -44,6 +57,7 @@ void World::step(float frameSeconds) {
   time_.time += time_.deltaTime;
   time_.realtimeSinceStartup = realtimeOverride_ ? *realtimeOverride_ : time_.unscaledTime;
 
+  ++busy_;
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->beginFrame();
   runPendingStarts();
   fixedSteps();
@@ -65,6 +79,7 @@ void World::step(float frameSeconds) {
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->lateFrame();
 
   processDestruction();
+  --busy_;
   applySceneLoad();
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->endFrame();
 }
@@ -173,8 +188,10 @@ void World::registerComponent(Component& c) {
 }
 
 void World::enter(GameObject& root, Transform* parent) {
+  BusyScope busy(busy_);
   if (parent) root.transform().setParent(parent, false);
-  const std::string& scene = parent ? parent->gameObject().scene_ : activeScene_;
+  // Children join their parent's scene; a root keeps the scene a loader gave it.
+  const std::string scene = parent ? parent->gameObject().scene_ : root.scene_.empty() ? activeScene_ : root.scene_;
   forEachInTree(root, [&](GameObject& o) {
     if (o.inWorld_) return;
     o.inWorld_ = true;
@@ -190,13 +207,16 @@ void World::enter(GameObject& root, Transform* parent) {
 }
 
 void World::discardDetached(GameObject& root) {
-  forEachInTree(root, [&](GameObject& o) { o.gone_ = true; });
   root.transform().detachFromParent();
+  std::vector<std::size_t> slots;
   forEachInTree(root, [&](GameObject& o) {
+    o.gone_ = true;
     o.life_.end();
     for (auto& c : o.components_) c->life_.end();
-    objects_[o.slot_].reset();
+    slots.push_back(o.slot_);
   });
+  // Free children before parents, after the walk: the walk reads the links.
+  for (auto it = slots.rbegin(); it != slots.rend(); ++it) objects_[*it].reset();
   objectsDirty_ = true;
 }
 
@@ -220,6 +240,9 @@ void World::propagateActive(GameObject& o, bool parentActive) {
 void World::objectActivated(GameObject& o) {
   addToLayer(o, o.layer_);
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    // A hook of an earlier component deactivated the object: the rest wait
+    // for its next activation.
+    if (!o.activeInHierarchy_) return;
     Component& c = *o.components_[i];
     if (!c.awoken_) {
       c.awoken_ = true;
@@ -456,6 +479,9 @@ void World::destroyComponentNow(Component& c) {
     c.destroyDelivered_ = true;
     c.onDestroy();
   }
+  // Its object is still active, so onDestroy may have started a routine or a
+  // delayed call: neither may outlive the component.
+  scheduler_.stopAll(&c);
   c.life_.end();
   if (c.worldIndex_ >= 0 && c.worldIndex_ < static_cast<int>(components_.size()) && components_[c.worldIndex_] == &c) {
     components_[c.worldIndex_] = nullptr;
@@ -528,30 +554,43 @@ std::optional<std::filesystem::path> World::resolveScene(std::string_view nameOr
 }
 
 bool World::loadScene(std::string_view nameOrPath, LoadSceneMode mode) {
+  if (tearingDown_) return false;
   auto path = resolveScene(nameOrPath);
   if (!path) {
     log_.error("La escena \"{0}\" no existe en {1}", nameOrPath, (options_.assetsDir / "scenes").string());
     return false;
   }
-  sceneRequest_ = SceneRequest{*path, path->stem().string(), mode};
+  dropSceneRequest();
+  sceneRequest_ = SceneRequest{*path, path->stem().string(), mode, {}, false};
   return true;
+}
+
+void World::dropSceneRequest() {
+  if (sceneRequest_ && sceneRequest_->isPrepared)
+    for (GameObject* root : sceneRequest_->prepared) discardDetached(*root);
+  sceneRequest_.reset();
 }
 
 void World::applySceneLoad() {
   if (!sceneRequest_) return;
   SceneRequest req = std::move(*sceneRequest_);
   sceneRequest_.reset();
-  loadSceneNow(req.path.string(), req.mode);
+  if (req.isPrepared)
+    enterLoadedScene(req.name, req.mode, req.prepared);
+  else
+    loadSceneNow(req.path.string(), req.mode);
 }
 
 void World::unloadScene() {
   for (GameObject* root : rootObjects())
     if (!root->survives_) destroyNow(*root);
-  pendingDestroy_.clear();
+  // Delayed destructions of the survivors still fall due; those of the
+  // objects just destroyed read as empty and are dropped.
   processDestruction();
 }
 
 bool World::loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode) {
+  if (tearingDown_) return false;
   auto path = resolveScene(nameOrPath);
   if (!path) {
     log_.error("La escena \"{0}\" no existe en {1}", nameOrPath, (options_.assetsDir / "scenes").string());
@@ -565,17 +604,29 @@ bool World::loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode) {
     return false;
   }
   const std::string name = path->stem().string();
+  if (busy_ > 0) {
+    // Swapping now would free objects whose code is running: keep the
+    // checked objects aside and swap at the end of the frame.
+    dropSceneRequest();
+    sceneRequest_ = SceneRequest{*path, name, mode, std::move(loaded.roots), true};
+    return true;
+  }
+  enterLoadedScene(name, mode, loaded.roots);
+  return true;
+}
+
+void World::enterLoadedScene(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots) {
+  BusyScope busy(busy_);
   if (mode == LoadSceneMode::Single) {
     unloadScene();
     activeScene_ = name;
   }
-  for (GameObject* root : loaded.roots) {
+  for (GameObject* root : roots) {
     root->scene_ = name;
     enter(*root, nullptr);
   }
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->sceneLoaded();
   sceneLoaded_.emit(name, mode);
-  return true;
 }
 
 }  // namespace savia

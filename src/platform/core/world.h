@@ -98,7 +98,9 @@ class World {
   // Active-in-hierarchy scene objects on these layers, kept as the objects
   // change, so it costs nothing per frame.
   int activeCountOnLayers(LayerMask mask) const;
-  int activeCountOnLayer(int layer) const { return static_cast<int>(layerObjects_[layer].size()); }
+  int activeCountOnLayer(int layer) const {
+    return layer >= 0 && layer < kLayerCount ? static_cast<int>(layerObjects_[layer].size()) : 0;
+  }
   // The active-in-hierarchy scene objects on a layer (kept up to date as
   // objects change; the order is deterministic but not the scene order).
   const std::vector<GameObject*>& activeObjectsOnLayer(int layer) const { return layerObjects_[layer]; }
@@ -107,7 +109,10 @@ class World {
   // Takes effect at the end of the frame; an unknown scene is logged and the
   // current scene stays. Returns false when the name is unknown right away.
   bool loadScene(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
-  // Loads now (used at start-up and by tools). False on any error.
+  // Loads now (used at start-up and by tools). False on any error. Called
+  // while a frame runs (or from a hook of an object entering the world), the
+  // file is read and checked now but the objects change at the end of the
+  // frame, since the caller's own code is still running.
   bool loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
   const std::string& activeSceneName() const { return activeScene_; }
   Signal<const std::string&, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
@@ -215,8 +220,16 @@ class World {
     std::filesystem::path path;
     std::string name;
     LoadSceneMode mode;
+    std::vector<GameObject*> prepared;  // detached roots, when already read
+    bool isPrepared = false;
   };
+  void enterLoadedScene(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots);
+  void dropSceneRequest();
   std::optional<SceneRequest> sceneRequest_;
+  // Above 0 while component code may be on the stack (a frame, objects
+  // entering the world, the teardown): scene swaps wait for the end of frame.
+  int busy_ = 0;
+  bool tearingDown_ = false;
   Signal<const std::string&, LoadSceneMode> sceneLoaded_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;

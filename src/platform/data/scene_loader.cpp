@@ -25,6 +25,21 @@ bool readText(const std::filesystem::path& file, std::string& text, std::string&
   return true;
 }
 
+}  // namespace
+
+std::string syntaxErrorDetail(std::string_view what) {
+  // The parser says "[json.exception...] parse error at line L, column C:
+  // syntax error while parsing X - detail; last read: '...'". Keep what
+  // follows the position (the "last read" part may itself hold ": ").
+  std::size_t column = what.find(", column ");
+  std::size_t colon = column == std::string_view::npos ? std::string_view::npos : what.find(": ", column);
+  std::string_view detail = colon == std::string_view::npos ? what : what.substr(colon + 2);
+  if (detail.starts_with("syntax error ")) detail.remove_prefix(13);
+  return std::string(detail);
+}
+
+namespace {
+
 // Parses with comments allowed; a syntax error names its line and column.
 bool parse(std::string_view text, const std::filesystem::path& file, json& out, std::string& error) {
   try {
@@ -32,10 +47,7 @@ bool parse(std::string_view text, const std::filesystem::path& file, json& out, 
     return true;
   } catch (const json::parse_error& e) {
     TextPosition at = JsonLocator::positionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    std::string what = e.what();
-    auto colon = what.rfind(": ");
-    error = fmt::format("{}:{}:{}: syntax error: {}", file.string(), at.line, at.column,
-                        colon == std::string::npos ? what : what.substr(colon + 2));
+    error = fmt::format("{}:{}:{}: syntax error: {}", file.string(), at.line, at.column, syntaxErrorDetail(e.what()));
     return false;
   }
 }

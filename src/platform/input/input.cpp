@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -99,6 +100,12 @@ void Input::beginFrame() {
   events.insert(events.end(), queue_.begin(), queue_.end());
   queue_.clear();
 
+  // A window in relative mode reports both the (pinned) position and the raw
+  // motion of the same movement; counting both would double the delta, so
+  // raw motion, when there is any, is the frame's delta.
+  glm::vec2 moveDelta(0), motionDelta(0);
+  bool sawMotion = false;
+
   for (auto& q : events) {
     switch (q.kind) {
       case Queued::Kind::Key:
@@ -120,10 +127,13 @@ void Input::beginFrame() {
         break;
       }
       case Queued::Kind::Move:
-        mouseDelta_ += q.vector - mousePosition_;
+        moveDelta += q.vector - mousePosition_;
         mousePosition_ = q.vector;
         break;
-      case Queued::Kind::Motion: mouseDelta_ += q.vector; break;
+      case Queued::Kind::Motion:
+        motionDelta += q.vector;
+        sawMotion = true;
+        break;
       case Queued::Kind::Touch: {
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == q.finger; });
         if (q.phase == TouchPhase::Began) {
@@ -140,9 +150,69 @@ void Input::beginFrame() {
       }
     }
   }
+  mouseDelta_ = sawMotion ? motionDelta : moveDelta;
   uiThisFrame_ = std::move(uiQueue_);
   uiQueue_.clear();
+  updateAxes();
 }
+
+void Input::endFrame() {
+  if (uiConsumer_) return;
+  for (auto& e : uiThisFrame_)
+    world().log().warning("Evento de script de entrada sin efecto: \"{0}\" necesita la interfaz o las acciones, y no hay ninguna en la escena",
+                          e.target);
+}
+
+// Axes ------------------------------------------------------------------------------
+
+float Input::keyAxisRaw(const char* negA, const char* negB, const char* posA, const char* posB) const {
+  const float pos = (getKey(posA) || getKey(posB)) ? 1.f : 0.f;
+  const float neg = (getKey(negA) || getKey(negB)) ? 1.f : 0.f;
+  return pos - neg;
+}
+
+namespace {
+constexpr float kAxisSensitivity = 3;
+constexpr float kAxisGravity = 3;
+constexpr float kAxisDead = 0.001f;
+constexpr float kMouseAxisScale = 0.1f;
+
+float moveTowards(float from, float to, float step) {
+  if (std::abs(to - from) <= step) return to;
+  return from + (to > from ? step : -step);
+}
+
+// The usual keyboard axis: towards the pressed direction at the sensitivity,
+// back to rest at the gravity, and straight through 0 on a reversal.
+float smoothAxis(float value, float target, float dt) {
+  if (target != 0) {
+    if (value != 0 && (value > 0) != (target > 0)) value = 0;
+    return moveTowards(value, target, kAxisSensitivity * dt);
+  }
+  return moveTowards(value, 0, kAxisGravity * dt);
+}
+}  // namespace
+
+void Input::updateAxes() {
+  const float dt = world().time().unscaledDeltaTime;
+  horizontal_ = smoothAxis(horizontal_, keyAxisRaw("A", "LeftArrow", "D", "RightArrow"), dt);
+  vertical_ = smoothAxis(vertical_, keyAxisRaw("S", "DownArrow", "W", "UpArrow"), dt);
+}
+
+float Input::axisValue(std::string_view name, bool raw) const {
+  auto dead = [](float v) { return std::abs(v) < kAxisDead ? 0.f : v; };
+  if (name == "Horizontal") return raw ? keyAxisRaw("A", "LeftArrow", "D", "RightArrow") : dead(horizontal_);
+  if (name == "Vertical") return raw ? keyAxisRaw("S", "DownArrow", "W", "UpArrow") : dead(vertical_);
+  if (name == "Mouse X") return mouseDelta_.x * kMouseAxisScale;
+  if (name == "Mouse Y") return mouseDelta_.y * kMouseAxisScale;
+  if (unknownAxesLogged_.insert(std::string(name)).second)
+    world().log().error("El eje de entrada \"{0}\" no existe (ejes: \"Horizontal\", \"Vertical\", \"Mouse X\", \"Mouse Y\")",
+                        name);
+  return 0;
+}
+
+float Input::getAxis(std::string_view name) const { return axisValue(name, false); }
+float Input::getAxisRaw(std::string_view name) const { return axisValue(name, true); }
 
 // Scripts -----------------------------------------------------------------------
 
@@ -249,7 +319,19 @@ InputScriptResult parseInputScript(std::string_view text, const std::filesystem:
                    : e.contains("joystick") ? ScriptedUiEvent::Kind::Joystick
                                             : ScriptedUiEvent::Kind::Action;
       if (e.contains("value") && !readVec2(e["value"], ev.ui.value)) { fail(at + "/value", "expected [x, y]"); continue; }
+      if (e.contains("phase") && !e["phase"].is_string()) { fail(at + "/phase", "expected a text"); continue; }
       ev.ui.phase = e.value("phase", std::string("performed"));
+      if (ev.ui.kind == ScriptedUiEvent::Kind::Action) {
+        if (ev.ui.phase == "cancelled") ev.ui.phase = "canceled";
+        if (ev.ui.phase != "started" && ev.ui.phase != "performed" && ev.ui.phase != "canceled") {
+          fail(at + "/phase", "expected \"started\", \"performed\" or \"canceled\"");
+          continue;
+        }
+        if (ev.ui.target.find('/') == std::string::npos || ev.ui.target.front() == '/' || ev.ui.target.back() == '/') {
+          fail(at + "/inputAction", "expected \"Map/Action\"");
+          continue;
+        }
+      }
     } else {
       fail(at, "unknown event: expected key, mouseButton, mouse, mouseDelta, touch, click, joystick or inputAction");
       continue;

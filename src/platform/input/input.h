@@ -59,7 +59,18 @@ class Input : public Service {
   bool getKey(std::string_view name) const;
   bool getKeyDown(std::string_view name) const;
   bool getKeyUp(std::string_view name) const;
+  bool anyKey() const { return !held_.empty() || buttonsHeld_ != 0; }
   bool anyKeyDown() const { return !pressed_.empty(); }
+
+  // "Horizontal" (A/D and the left/right arrows), "Vertical" (S/W and the
+  // down/up arrows), "Mouse X", "Mouse Y". Raw keyboard axes are -1, 0 or 1;
+  // the smoothed ones follow them at 3 units per second, fall back to 0 at 3
+  // per second and snap to 0 when the direction reverses. Mouse axes are the
+  // frame's mouse delta in pixels times 0.1, the same raw or smoothed.
+  // An unknown name reads 0 (and is logged once).
+  float getAxis(std::string_view name) const;
+  float getAxisRaw(std::string_view name) const;
+
   bool getMouseButton(int button) const;
   bool getMouseButtonDown(int button) const;
   bool getMouseButtonUp(int button) const;
@@ -82,8 +93,12 @@ class Input : public Service {
   void setScript(std::vector<InputEvent> events);
   // UI/action events that arrived this frame (taken by the UI service).
   const std::vector<ScriptedUiEvent>& uiEvents() const { return uiThisFrame_; }
+  // The UI and action services announce themselves; scripted UI events that
+  // arrive while neither exists are reported instead of silently lost.
+  void registerUiConsumer() { uiConsumer_ = true; }
 
   void beginFrame() override;
+  void endFrame() override;
 
  private:
   struct Queued {
@@ -96,11 +111,17 @@ class Input : public Service {
     TouchPhase phase = TouchPhase::Began;
   };
   void feedScript();
+  void updateAxes();
+  float keyAxisRaw(const char* negA, const char* negB, const char* posA, const char* posB) const;
+  float axisValue(std::string_view name, bool raw) const;
 
   std::set<std::string, std::less<>> held_, pressed_, released_;
   std::vector<std::string> releaseNextFrame_;
   int buttonsHeld_ = 0, buttonsPressed_ = 0, buttonsReleased_ = 0, buttonsReleaseNext_ = 0;
   glm::vec2 mousePosition_{0}, mouseDelta_{0};
+  float horizontal_ = 0, vertical_ = 0;  // smoothed keyboard axes
+  mutable std::set<std::string, std::less<>> unknownAxesLogged_;
+  bool uiConsumer_ = false;
   std::vector<Touch> touches_;
   glm::ivec2 screen_{1280, 720};
   std::vector<Queued> queue_;

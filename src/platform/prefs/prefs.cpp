@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -54,8 +55,13 @@ void Prefs::read() {
     if (!doc.is_object()) throw std::runtime_error("it does not hold an object of keys");
     std::map<std::string, int, std::less<>> values;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-      if (!it.value().is_number_integer()) throw std::runtime_error("the key \"" + it.key() + "\" is not an integer");
-      values[it.key()] = it.value().get<int>();
+      const auto& v = it.value();
+      if (!v.is_number_integer()) throw std::runtime_error("the key \"" + it.key() + "\" is not an integer");
+      // A value the store could never have written: the file is not ours.
+      if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
+                                 : v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX)
+        throw std::runtime_error("the key \"" + it.key() + "\" does not fit in 32 bits");
+      values[it.key()] = static_cast<int>(v.get<std::int64_t>());
     }
     values_ = std::move(values);
     return;
@@ -66,8 +72,12 @@ void Prefs::read() {
   auto aside = file_;
   aside += ".corrupt";
   std::filesystem::rename(file_, aside, ec);
-  log_.error("El archivo de preferencias {0} está dañado ({1}); se guardó aparte como {2} y se usan los valores por defecto",
-             file_.string(), problem, aside.string());
+  if (ec)
+    log_.error("El archivo de preferencias {0} está dañado ({1}) y no se pudo apartar como {2} ({3}); se usan los valores por defecto",
+               file_.string(), problem, aside.string(), ec.message());
+  else
+    log_.error("El archivo de preferencias {0} está dañado ({1}); se guardó aparte como {2} y se usan los valores por defecto",
+               file_.string(), problem, aside.string());
 }
 
 int Prefs::getInt(std::string_view key, int fallback) const {
@@ -109,13 +119,15 @@ bool Prefs::save() {
   // Temporary file in the same folder, flushed and synced, then renamed over
   // the old one, then the folder synced: a crash leaves the old or the new file.
   std::string tmp = (dir_ / ("prefs.json.tmp." + std::to_string(::getpid()))).string();
+  int failure = 0;  // the first errno met: later calls may overwrite errno
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-  if (fd >= 0 && ::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) ok = false;
-  if (!ok) {
-    log_.error("No se pudieron guardar las preferencias en {0}: {1}", file_.string(), std::strerror(errno));
-    ::unlink(tmp.c_str());
+  if (fd < 0) failure = errno;
+  if (!failure && !(writeAll(fd, data) && ::fsync(fd) == 0)) failure = errno ? errno : EIO;
+  if (fd >= 0 && ::close(fd) != 0 && !failure) failure = errno;
+  if (!failure && ::rename(tmp.c_str(), file_.c_str()) != 0) failure = errno;
+  if (failure) {
+    log_.error("No se pudieron guardar las preferencias en {0}: {1}", file_.string(), std::strerror(failure));
+    if (fd >= 0) ::unlink(tmp.c_str());  // only a file this call made
     return false;
   }
   int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,131 @@ TEST_F(LifecycleTest, DestroyHandlersMayDestroyMoreInTheSamePass) {
   EXPECT_FALSE(world().find("a"));
   EXPECT_FALSE(hb) << "destroyed by a's onDestroy in the same end of frame";
   EXPECT_EQ(world().objectCount(), 0u);
+}
+
+
+// Runs a callback from one of its hooks; used to act from inside the engine.
+class PruebaGancho : public Component {
+  SAVIA_COMPONENT(PruebaGancho)
+ public:
+  static void reflect(Reflect<PruebaGancho>&) {}
+  std::function<void(PruebaGancho&)> atAwake, atEnable, atDestroy;
+  void awake() override {
+    if (atAwake) atAwake(*this);
+  }
+  void onEnable() override {
+    if (atEnable) atEnable(*this);
+  }
+  void onDestroy() override {
+    if (atDestroy) atDestroy(*this);
+  }
+};
+SAVIA_REGISTER(PruebaGancho)
+
+Routine countSteps(int* steps) {
+  for (;;) {
+    co_await nextFrame();
+    ++*steps;
+  }
+}
+
+TEST_F(LifecycleTest, ARoutineStartedInOnDestroyOfADestroyedComponentNeverRuns) {
+  GameObject& o = world().createObject("o");
+  auto& g = o.addComponent<PruebaGancho>();
+  int steps = 0;
+  g.atDestroy = [&](PruebaGancho& self) { self.startRoutine(countSteps(&steps)); };
+  world().destroy(g);  // the object stays active: the start is allowed, but it must end with the component
+  frames(3);
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(world().routines().count(), 0);
+}
+
+TEST_F(LifecycleTest, AwakeOrOnEnableDeactivatingTheirOwnObjectStopTheOtherComponents) {
+  struct Case {
+    const char* name;
+    bool inAwake;
+    Trace expected;
+  };
+  const std::vector<Case> cases = {
+      {"awake", true, {"first.awake", "first.onEnable", "first.onDisable"}},
+      {"onEnable", false, {"first.awake", "first.onEnable", "first.onDisable"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& o = world().createDetached("o");
+    o.addComponent<Tracer>().label = "first";
+    auto& g = o.addComponent<PruebaGancho>();
+    (c.inAwake ? g.atAwake : g.atEnable) = [](PruebaGancho& self) { self.gameObject().setActive(false); };
+    o.addComponent<Tracer>().label = "second";
+    world().enter(o);
+    EXPECT_EQ(take(), c.expected) << "the components after it are not woken on an inactive object";
+    EXPECT_FALSE(o.activeInHierarchy());
+    EXPECT_EQ(world().activeCountOnLayer(0), 0);
+    g.atAwake = g.atEnable = nullptr;
+    o.setActive(true);
+    world().step(0.01f);
+    auto woken = take();
+    EXPECT_NE(std::find(woken.begin(), woken.end(), "second.awake"), woken.end());
+    EXPECT_NE(std::find(woken.begin(), woken.end(), "second.start"), woken.end());
+    world().destroy(o);
+    world().step(0.01f);
+    take();
+  }
+}
+
+TEST_F(LifecycleTest, DelayedDestructionRunsOnGameTime) {
+  Tracer& a = make("a");
+  auto h = a.gameObject().handle();
+  world().destroy(a.gameObject(), 0.25f);
+  world().setTimeScale(0);
+  frames(60);
+  EXPECT_TRUE(h) << "no game time passed";
+  world().setTimeScale(1);
+  frames(14);
+  EXPECT_TRUE(h);
+  frames(1);  // 15 frames of 1/60 s (as floats) pass 0.25 s
+  EXPECT_FALSE(h);
+}
+
+Routine destroyAfterAFrame(World* w, GameObject* target) {
+  co_await nextFrame();
+  w->destroy(*target);
+}
+
+TEST_F(LifecycleTest, AnObjectDestroyedByARoutineStillGetsLateUpdateAndWhatItsOnDestroyDestroysGoesToo) {
+  Tracer& a = make("a");
+  Tracer& b = make("b");
+  auto& g = a.gameObject().addComponent<PruebaGancho>();
+  auto hb = b.gameObject().handle();
+  GameObject* bp = &b.gameObject();
+  g.atDestroy = [&](PruebaGancho&) { world().destroy(*bp); };
+  world().step(0.01f);
+  take();
+  a.startRoutine(destroyAfterAFrame(&world(), &a.gameObject()));
+  world().step(0.01f);
+  auto t = take();
+  std::erase_if(t, [](const std::string& s) { return s.ends_with(".fixedUpdate"); });
+  EXPECT_EQ(t, (Trace{"a.update", "b.update", "a.lateUpdate", "b.lateUpdate", "a.onDisable", "a.onDestroy",
+                           "b.onDisable", "b.onDestroy"}));
+  EXPECT_FALSE(hb);
+  EXPECT_EQ(world().objectCount(), 0u);
+}
+
+// Components that spawn an object when they are destroyed (an effect, a
+// drop): tearing the whole world down must cope with the object table growing.
+TEST_F(LifecycleTest, TearingTheWorldDownCopesWithOnDestroyCreatingObjects) {
+  int destroyed = 0;
+  for (int i = 0; i < 40; ++i) {
+    GameObject& o = world().createObject("o" + std::to_string(i));
+    o.addComponent<PruebaGancho>().atDestroy = [&destroyed](PruebaGancho& self) {
+      ++destroyed;
+      self.world().createObject("eco").addComponent<Tracer>().label = "eco";
+    };
+  }
+  world_.reset();
+  EXPECT_EQ(destroyed, 40);
+  std::size_t ecoDestroyed = std::count(trace.begin(), trace.end(), "eco.onDestroy");
+  EXPECT_EQ(ecoDestroyed, 40u) << "objects made during the teardown are torn down too";
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/engine.h"
+#include "platform/physics/rigid_body.h"
+
+namespace savia {
+
+// Ground check and the few handles on vertical motion that jumping and
+// gliding need. Gravity itself is the physics engine's; this only switches it.
+class SimpleGravity : public Component {
+  SAVIA_COMPONENT(SimpleGravity)
+ public:
+  static constexpr float kVelocidadApoyo = -2;  // presses a landed body onto the ground
+
+  LayerMask layerSuelo;
+  Handle<Transform> feetPosition;
+  float feetRadius = 0.3f;
+
+  static void reflect(Reflect<SimpleGravity>& r) {
+    r.field("layerSuelo", &SimpleGravity::layerSuelo)
+        .field("feetPosition", &SimpleGravity::feetPosition)
+        .field("feetRadius", &SimpleGravity::feetRadius);
+  }
+
+  bool EstaEnSuelo() const { return isGrounded; }
+  float GetVelocidadY() const;
+  void SetVelocidadY(float nuevaY);
+  void DesactivarGravedad();
+  void ActivarGravedad();
+
+  void awake() override;
+  void start() override;
+  void update() override;
+
+ private:
+  // Also taken on wake-up, so controllers that call in before this
+  // component's first frame already reach the body.
+  RigidBody* cuerpo() const;
+
+  Handle<RigidBody> rb;
+  bool isGrounded = false;
+  bool avisoSinPies_ = false;
+};
+
+}  // namespace savia

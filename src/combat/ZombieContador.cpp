@@ -1,0 +1,40 @@
+#include "combat/ZombieContador.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/audio/audio_source.h"
+#include "platform/ui/ui.h"
+
+namespace savia {
+
+SAVIA_REGISTER(ZombieContador)
+
+void ZombieContador::start() { iniciar(); }
+
+void ZombieContador::iniciar() {
+  if (iniciado_) return;
+  iniciado_ = true;
+  if (!zombiePadre) zombiePadre = gameObject().handle();
+  salud = saludMaxima;
+  ActualizarBarraDeVida();
+}
+
+void ZombieContador::RecibirImpacto(int danio) {
+  iniciar();
+  // Wide arithmetic: an extreme amount must clamp, not wrap around.
+  const std::int64_t nueva = static_cast<std::int64_t>(salud) - danio;
+  salud = static_cast<int>(std::clamp<std::int64_t>(nueva, 0, std::max(saludMaxima, 0)));
+  world().log().info("Vida zombie: {0}", salud);
+  if (AudioSource* audio = impactoAudio.get()) audio->play();
+  ActualizarBarraDeVida();
+  if (salud <= 0)
+    if (GameObject* padre = zombiePadre.get()) world().destroy(*padre);
+}
+
+void ZombieContador::ActualizarBarraDeVida() {
+  if (UiImage* barra = barraDeVida.get())
+    barra->setFillAmount(saludMaxima > 0 ? static_cast<float>(salud) / static_cast<float>(saludMaxima) : 0.f);
+}
+
+}  // namespace savia

@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/ui/ui.h"
+
+namespace savia {
+
+// Keyboard pause for scenes without the settings panel: Escape stops time,
+// shows the pause label and switches off every other game behaviour of the
+// scene; the next Escape undoes exactly that.
+class PauseUI : public Component {
+  SAVIA_COMPONENT(PauseUI)
+ public:
+  Handle<UiText> pauseText;
+  bool isPaused = false;
+  // What the current pause switched off, in the order found.
+  std::vector<Handle<Component>> scriptsToDisable;
+
+  static void reflect(Reflect<PauseUI>& r) {
+    r.field("pauseText", &PauseUI::pauseText)
+        .field("isPaused", &PauseUI::isPaused)
+        .field("scriptsToDisable", &PauseUI::scriptsToDisable);
+  }
+
+  void start() override;
+  void update() override;
+
+  void PauseGame();
+  void ResumeGame();
+
+  // Whether a pause switches this component off: game behaviours and the
+  // pieces that turn player input into actions do; the engine's own
+  // components (animation, sound, physics, navigation, rendering, the
+  // displayed UI) are frozen by the time scale instead and are left alone,
+  // since switching them off would reset or tear down their state.
+  static bool seDesactivaEnPausa(const Component& c);
+
+ private:
+  void mostrarTexto(bool visible);
+};
+
+}  // namespace savia

@@ -1,0 +1,133 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/service.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+
+namespace savia {
+
+class Component;
+class NavMeshAgent;
+class NavWalkable;
+class NavObstacle;
+
+// Result of a nearest-point query.
+struct NavMeshHit {
+  glm::vec3 position{0};
+  float distance = 0;
+  bool hit = false;
+};
+
+// Voxel and agent settings the mesh is built with. The mesh is built once for
+// this agent size; agents of other radii share it.
+struct NavBuildSettings {
+  float cellSize = 0.25f;       // horizontal voxel, m
+  float cellHeight = 0.1f;      // vertical voxel, m
+  float agentRadius = 0.5f;     // clearance kept from obstacles and edges
+  float agentHeight = 2.0f;     // headroom needed
+  float agentMaxClimb = 0.4f;   // steps this high are walked over
+  float agentMaxSlope = 45.0f;  // degrees
+  int tileSize = 128;           // cells per tile side; a changed obstacle rebuilds only its tiles
+};
+
+struct NavBuildStats {
+  int tiles = 0;
+  int polygons = 0;
+  int tilesRebuilt = 0;   // by the last (re)build: all of them, or those an obstacle change touched
+  int walkables = 0;
+  int obstacles = 0;
+  double milliseconds = 0;  // of the last (re)build
+};
+
+// The navigation mesh of the loaded scene and the crowd of agents moving on
+// it. Obtained with world.service<NavigationService>(); the markers and agents
+// create it on their own.
+class NavigationService : public Service {
+ public:
+  explicit NavigationService(World& world);
+  ~NavigationService() override;
+
+  // The nearest mesh point within `maxDistance` (straight 3D distance) of
+  // `point`, over all areas. False when there is none (out.hit false).
+  bool samplePosition(const glm::vec3& point, float maxDistance, NavMeshHit& out);
+
+  // Builds the mesh now from the enabled markers (also done when a scene has
+  // loaded and, lazily, whenever a marker changed).
+  void rebuild();
+  void markDirty();  // rebuild it all before the next query
+  bool hasNavMesh();
+  NavBuildSettings& settings() { return settings_; }  // markDirty() after changing
+  const NavBuildStats& lastBuild() const { return stats_; }
+
+  // Crowd pool: grows (doubling) when an agent does not fit.
+  int crowdCapacity() const { return crowdCapacity_; }
+  int agentsInCrowd() const;
+
+  // Raw access for tools and benchmarks (null without a mesh).
+  dtNavMesh* navMesh() { return mesh_.get(); }
+  dtCrowd* crowd() { return crowd_.get(); }
+
+  void sceneLoaded() override;
+  void afterUpdate() override;
+
+ private:
+  friend class NavMeshAgent;
+  friend class NavWalkable;
+  friend class NavObstacle;
+  struct MeshDeleter { void operator()(dtNavMesh* m) const; };
+  struct QueryDeleter { void operator()(dtNavMeshQuery* q) const; };
+  struct CrowdDeleter { void operator()(dtCrowd* c) const; };
+  struct Marker;
+  struct Geometry;
+  struct Grid;
+
+  void addMarker(Component& c, bool walkable, int& slot);
+  void removeMarker(int& slot);
+  void addAgent(NavMeshAgent& a);
+  void removeAgent(NavMeshAgent& a);
+
+  // Rebuilds when a marker changed; true with a mesh afterwards.
+  bool ensureMesh();
+  bool markerChanged(const Marker& m) const;
+  void refresh();                                     // whole rebuild, or only the tiles obstacles touched
+  void build();
+  void collect(Geometry& g);
+  void addBox(Geometry& g, Marker& m);
+  bool buildTile(const Geometry& g, int tx, int ty);
+  void countMesh();
+  void createCrowd(int capacity, float maxRadius);
+  bool place(NavMeshAgent& a, const glm::vec3& at);   // into the crowd at the mesh point near `at`
+  void leaveCrowd(NavMeshAgent& a);
+  void ensurePlaced(NavMeshAgent& a);                 // lazy placement for queries
+  void requestTarget(NavMeshAgent& a);
+  void syncParams(NavMeshAgent& a);
+  void followHandMove(NavMeshAgent& a, const glm::vec3& objectPos);
+  void updateArrival(NavMeshAgent& a);
+  void computeRemaining(const NavMeshAgent& a) const;
+  bool nearestPoly(const glm::vec3& p, const glm::vec3& halfExtents, std::uint32_t& ref, glm::vec3& nearest) const;
+
+  NavBuildSettings settings_;
+  NavBuildStats stats_;
+  std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+  std::unique_ptr<Grid> grid_;
+  int crowdCapacity_ = 0;
+  float crowdMaxRadius_ = 0;
+  bool dirty_ = true;
+  bool fullPending_ = true;
+  std::vector<glm::vec4> pendingAreas_;  // footprints of obstacles gone since the last build
+  std::vector<Marker> markers_;
+  std::vector<NavMeshAgent*> agents_;
+};
+
+// Shorthand for world.service<NavigationService>().samplePosition(...).
+bool samplePosition(World& world, const glm::vec3& point, float maxDistance, NavMeshHit& out);
+
+}  // namespace savia

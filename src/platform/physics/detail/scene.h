@@ -1,0 +1,246 @@
+#pragma once
+// The Bullet side of the physics service. Only the physics sources include
+// this; game code sees the component headers.
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+
+namespace savia {
+class RigidBody;
+class PhysicsService;
+}  // namespace savia
+
+namespace savia::physics_detail {
+
+// Tags in btCollisionObject::getUserIndex().
+constexpr int kColliderTag = 1;
+constexpr int kBodyTag = 2;
+
+// A collider's shape in its object's frame, before the object's scale.
+struct ShapeDesc {
+  ColliderShape kind = ColliderShape::Box;
+  glm::vec3 center{0};
+  glm::vec3 size{1};  // box: full size; terrain: extent and height scale
+  float radius = 0;
+  float height = 0;
+  int axis = 1;  // capsule
+  const std::vector<glm::vec3>* vertices = nullptr;
+  const std::vector<int>* triangles = nullptr;
+  int samplesX = 0;
+  int samplesZ = 0;
+  const std::vector<float>* heights = nullptr;
+};
+
+// The shape at world size: what the Bullet shape is built from, and what the
+// analytic overlap tests read. Equal values mean the shape need not change.
+struct ScaledShape {
+  ColliderShape kind = ColliderShape::Box;
+  glm::vec3 halfExtents{0};  // box
+  float radius = 0;          // sphere, capsule
+  float halfSegment = 0;     // capsule: half the distance between the cap centres
+  int axis = 1;              // capsule
+  glm::vec3 scale{1};        // mesh, terrain
+  glm::vec3 offset{0};       // object origin → shape origin, object axes, scaled
+  glm::vec3 terrainSize{0};
+  int samplesX = 0;
+  int samplesZ = 0;
+  const void* data = nullptr;  // mesh vertices / terrain heights storage
+  std::size_t count = 0;
+  std::size_t count2 = 0;
+  std::uint64_t contentHash = 0;
+  bool operator==(const ScaledShape&) const = default;
+};
+
+ScaledShape scaleShape(const ShapeDesc& d, const glm::vec3& absScale);
+std::uint64_t hashContent(const ShapeDesc& d);
+// World AABB of a shape placed at `origin` (shape origin) with `rotation`.
+Bounds shapeBounds(const ShapeDesc& d, const ScaledShape& s, const glm::vec3& origin, const glm::quat& rotation);
+
+struct BodyEntry;
+class Scene;
+
+struct ColliderEntry {
+  Scene* scene = nullptr;
+  Collider* collider = nullptr;
+  GameObject* object = nullptr;
+  Transform* transform = nullptr;
+  std::uint64_t serial = 0;
+  std::size_t index = 0;  // in Scene::colliders
+
+  btCollisionObject bt;
+  std::unique_ptr<btCollisionShape> shape;  // null: the shape is unusable (bad data)
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::vector<float> heightData;
+  ScaledShape scaled;
+  bool shapeKnown = false;
+  bool inBullet = false;
+
+  // The object's pose and scale when last read, and the shape origin's pose.
+  glm::vec3 objectPosition{0};
+  glm::quat objectRotation{1, 0, 0, 0};
+  glm::vec3 absScale{1};
+  glm::vec3 position{0};
+  glm::quat rotation{1, 0, 0, 0};
+  std::uint64_t chainKey = 0;
+
+  // Classification the Bullet pairs were made with.
+  BodyEntry* body = nullptr;
+  bool trigger = false;
+  const Transform* root = nullptr;
+  int childIndex = -1;  // in the body's compound; -1 when not part of it
+  glm::vec3 localPosition{0};  // relative to the body
+  glm::quat localRotation{1, 0, 0, 0};
+  std::uint64_t contentHash = 0;  // mesh / terrain data the shape was built from
+  bool reportedBadShape = false;
+};
+
+struct BodyEntry {
+  Scene* scene = nullptr;
+  RigidBody* body = nullptr;
+  GameObject* object = nullptr;
+  Transform* transform = nullptr;
+  std::size_t index = 0;
+
+  std::unique_ptr<btRigidBody> bt;
+  std::unique_ptr<btCompoundShape> compound;
+  btSphereShape placeholder{0.05f};  // for a body without solid colliders
+  std::vector<ColliderEntry*> members;   // colliders moving with this body
+  std::vector<ColliderEntry*> children;  // compound child i ↔ children[i]
+  bool shapeless = true;
+  bool compoundDirty = true;
+  bool inBullet = false;
+  bool kinematic = false;
+  float appliedMass = -1;
+  std::uint64_t chainKey = 0;
+  btTransform lastWritten;
+  glm::vec3 kinematicLastPos{0};
+  glm::quat kinematicLastRot{1, 0, 0, 0};
+  glm::vec3 preStepVelocity{0};
+  bool reportedMesh = false;
+  bool reportedMass = false;
+};
+
+// Bullet's default dispatcher asks whether both objects are awake; colliders
+// are kept asleep so Bullet does not refresh their boxes every step (the
+// service does it when they move), so their pairs are decided by the pair
+// filter alone.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // serials, smaller first
+
+struct TriggerPair {
+  Handle<Collider> a, b;
+  ColliderEntry* ea = nullptr;
+  ColliderEntry* eb = nullptr;
+  std::uint32_t stamp = 0;
+  bool delivered = false;  // enter sent; an exit is owed
+};
+
+struct TouchPair {
+  std::uint32_t stamp = 0;
+};
+
+class Scene {
+ public:
+  Scene(World& world, PhysicsService& service);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  void addCollider(Collider& c);
+  // `deliver`: send the trigger exits still owed (not while tearing down).
+  void removeCollider(Collider& c, bool deliver = true);
+  void addBody(RigidBody& b);
+  void removeBody(RigidBody& b);
+  bool sphereOverlaps(const ColliderEntry& e, const glm::vec3& center, float radius) const;
+
+  // Brings Bullet up to date with the transforms (cheap when nothing moved).
+  void sync() {
+    if (Transform::changeCount() != seenChange_ || world.time().frameCount != seenFrame_ || topologyDirty_)
+      fullSync(false);
+  }
+  // `force`: also re-reads mesh and height data edited in place.
+  void fullSync(bool force);
+  void step(float dt);
+  void setGravity(const glm::vec3& g);
+
+  bool acceptsForQuery(const ColliderEntry& e, std::uint32_t mask, bool hitTriggers) const;
+
+  World& world;
+  PhysicsService& service;
+  glm::vec3 gravity{0, -9.81f, 0};
+
+  btDefaultCollisionConfiguration config;
+  Dispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<std::unique_ptr<BodyEntry>> bodies;
+  std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;
+  std::map<PairKey, TriggerPair> triggerPairs;
+  std::map<PairKey, TouchPair> touchPairs;
+
+  // Scratch space of the queries (kept to avoid allocating per query).
+  std::vector<std::pair<std::uint64_t, Collider*>> overlapScratch;
+
+ private:
+  void refreshCollider(ColliderEntry& e, bool moved, bool rehash);
+  void rebuildShape(ColliderEntry& e, const ShapeDesc& d);
+  void placeInBullet(ColliderEntry& e);
+  void takeOutOfBullet(ColliderEntry& e);
+  void attach(ColliderEntry& e, BodyEntry* body);
+  void updateBody(BodyEntry& b);
+  void rebuildCompound(BodyEntry& b);
+  void applyBodySettings(BodyEntry& b);
+  void placeBodyInBullet(BodyEntry& b);
+  void takeBodyOutOfBullet(BodyEntry& b);
+  BodyEntry* findBody(const ColliderEntry& e) const;
+  void writeBack();
+  void detectContacts();
+  void beforeStep(float dt);
+
+  unsigned long seenChange_ = ~0ul;
+  long seenFrame_ = -1;
+  bool topologyDirty_ = true;
+  std::uint32_t stamp_ = 0;
+};
+
+// Contact delivery to the components of one object.
+void deliverTriggerEnter(GameObject& to, Collider& other);
+void deliverTriggerExit(GameObject& to, Collider& other);
+void deliverCollision(GameObject& to, const Collision& c);
+
+std::uint64_t chainKey(const Transform& t);
+
+inline btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+}  // namespace savia::physics_detail

@@ -1,0 +1,243 @@
+#include "platform/physics/physics_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/physics/detail/scene.h"
+
+namespace savia {
+
+using physics_detail::bt;
+using physics_detail::ColliderEntry;
+using physics_detail::gl;
+using physics_detail::kColliderTag;
+using physics_detail::Scene;
+
+namespace {
+
+// Rays longer than this are cut: Bullet's ray tests lose precision far out,
+// and no level is that large.
+constexpr float kLongestRay = 10000.f;
+
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+struct QueryFilter {
+  const Scene& scene;
+  std::uint32_t mask;
+  bool hitTriggers;
+  const ColliderEntry* accept(const btBroadphaseProxy* proxy) const {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() != kColliderTag) return nullptr;
+    auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+    return scene.acceptsForQuery(*e, mask, hitTriggers) ? e : nullptr;
+  }
+};
+
+// The layer and trigger rules are applied while Bullet walks the
+// broadphase, so a filtered-out collider never hides one behind it.
+struct ClosestRay : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  btVector3 normal{0, 0, 0};
+  explicit ClosestRay(const QueryFilter& f) : filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accept(proxy) != nullptr; }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return m_closestHitFraction;
+  }
+};
+
+struct AllRay : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  struct Hit {
+    const ColliderEntry* entry;
+    float fraction;
+    btVector3 normal;
+  };
+  std::vector<Hit> hits;
+  explicit AllRay(const QueryFilter& f) : filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accept(proxy) != nullptr; }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    m_collisionObject = r.m_collisionObject;
+    auto* e = static_cast<const ColliderEntry*>(r.m_collisionObject->getUserPointer());
+    const btVector3 n =
+        normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // Meshes report every triangle crossed: keep the nearest per collider.
+    for (Hit& h : hits)
+      if (h.entry == e) {
+        if (r.m_hitFraction < h.fraction) h = {e, r.m_hitFraction, n};
+        return m_closestHitFraction;
+      }
+    hits.push_back({e, r.m_hitFraction, n});
+    return m_closestHitFraction;  // keep walking the whole ray
+  }
+};
+
+struct SphereOverlap : btBroadphaseAabbCallback {
+  QueryFilter filter;
+  glm::vec3 center;
+  float radius;
+  std::vector<std::pair<std::uint64_t, Collider*>>* out = nullptr;  // null: stop at the first
+  bool any = false;
+  SphereOverlap(const QueryFilter& f, const glm::vec3& c, float r) : filter(f), center(c), radius(r) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (any && !out) return false;
+    const ColliderEntry* e = filter.accept(proxy);
+    if (!e || !filter.scene.sphereOverlaps(*e, center, radius)) return true;
+    any = true;
+    if (out) out->emplace_back(e->serial, e->collider);
+    return out != nullptr;
+  }
+};
+
+}  // namespace
+
+GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+RigidBody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* Collision::transform() const { return gameObject ? &gameObject->transform() : nullptr; }
+
+PhysicsService& physics(World& world) { return world.service<PhysicsService>(); }
+
+PhysicsService::PhysicsService(World& world) : Service(world), scene_(std::make_unique<Scene>(world, *this)) {}
+PhysicsService::~PhysicsService() = default;
+
+glm::vec3 PhysicsService::gravity() const { return scene_->gravity; }
+void PhysicsService::setGravity(const glm::vec3& g) { scene_->setGravity(g); }
+
+void PhysicsService::fixedStep(float dt) { scene_->step(dt); }
+void PhysicsService::syncTransforms() { scene_->fullSync(true); }
+int PhysicsService::colliderCount() const { return static_cast<int>(scene_->colliders.size()); }
+int PhysicsService::bodyCount() const { return static_cast<int>(scene_->bodies.size()); }
+btDiscreteDynamicsWorld& PhysicsService::bulletWorld() { return scene_->dynamics; }
+
+// Ray casts ---------------------------------------------------------------------
+
+bool PhysicsService::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance) {
+  return raycast(origin, direction, hit, maxDistance, world().layers().defaultRaycastMask());
+}
+
+bool PhysicsService::raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+  return raycast(ray.origin, ray.direction, hit, maxDistance, world().layers().defaultRaycastMask());
+}
+
+bool PhysicsService::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                             QueryTriggers triggers) {
+  return raycast(ray.origin, ray.direction, hit, maxDistance, mask, triggers);
+}
+
+bool PhysicsService::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                             LayerMask mask, QueryTriggers triggers) {
+  hit = RaycastHit{};
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f) || !(maxDistance > 0) || !finite(origin) || !finite(direction) || mask.bits == 0) return false;
+  const glm::vec3 dir = direction / len;
+  const float reach = std::min(maxDistance, kLongestRay);
+  scene_->sync();
+  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
+  ClosestRay cb(QueryFilter{*scene_, mask.bits, hitTriggers});
+  const glm::vec3 to = origin + dir * reach;
+  scene_->dynamics.rayTest(bt(origin), bt(to), cb);
+  if (!cb.hasHit()) return false;
+  auto* e = static_cast<const ColliderEntry*>(cb.m_collisionObject->getUserPointer());
+  hit.collider = e->collider;
+  hit.distance = cb.m_closestHitFraction * reach;
+  hit.point = origin + dir * hit.distance;
+  const glm::vec3 n = gl(cb.normal);
+  const float nl = glm::length(n);
+  hit.normal = nl > 0 ? n / nl : -dir;
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsService::raycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                   float maxDistance) {
+  return raycastAll(origin, direction, maxDistance, world().layers().defaultRaycastMask());
+}
+
+std::vector<RaycastHit> PhysicsService::raycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                   float maxDistance, LayerMask mask, QueryTriggers triggers) {
+  std::vector<RaycastHit> out;
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f) || !(maxDistance > 0) || !finite(origin) || !finite(direction) || mask.bits == 0) return out;
+  const glm::vec3 dir = direction / len;
+  const float reach = std::min(maxDistance, kLongestRay);
+  scene_->sync();
+  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
+  AllRay cb(QueryFilter{*scene_, mask.bits, hitTriggers});
+  scene_->dynamics.rayTest(bt(origin), bt(origin + dir * reach), cb);
+  std::sort(cb.hits.begin(), cb.hits.end(), [](const AllRay::Hit& a, const AllRay::Hit& b) {
+    return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->serial < b.entry->serial;
+  });
+  out.reserve(cb.hits.size());
+  for (const AllRay::Hit& h : cb.hits) {
+    RaycastHit r;
+    r.collider = h.entry->collider;
+    r.distance = h.fraction * reach;
+    r.point = origin + dir * r.distance;
+    const glm::vec3 n = gl(h.normal);
+    const float nl = glm::length(n);
+    r.normal = nl > 0 ? n / nl : -dir;
+    out.push_back(r);
+  }
+  return out;
+}
+
+// Overlaps ------------------------------------------------------------------------
+
+int PhysicsService::overlapSphere(const glm::vec3& center, float radius, std::span<Collider*> results, LayerMask mask,
+                                  QueryTriggers triggers) {
+  return overlapSphere(center, radius, results.data(), static_cast<int>(results.size()), mask, triggers);
+}
+
+int PhysicsService::overlapSphere(const glm::vec3& center, float radius, Collider** results, int capacity,
+                                  LayerMask mask, QueryTriggers triggers) {
+  if (!results || capacity <= 0 || !(radius >= 0) || !finite(center) || mask.bits == 0) return 0;
+  scene_->sync();
+  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
+  auto& found = scene_->overlapScratch;
+  found.clear();
+  SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
+  cb.out = &found;
+  scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const int n = std::min(capacity, static_cast<int>(found.size()));
+  for (int i = 0; i < n; ++i) results[i] = found[i].second;
+  return n;
+}
+
+std::vector<Collider*> PhysicsService::overlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                                     QueryTriggers triggers) {
+  std::vector<Collider*> out;
+  if (!(radius >= 0) || !finite(center) || mask.bits == 0) return out;
+  scene_->sync();
+  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
+  auto& found = scene_->overlapScratch;
+  found.clear();
+  SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
+  cb.out = &found;
+  scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.reserve(found.size());
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+bool PhysicsService::checkSphere(const glm::vec3& center, float radius) {
+  return checkSphere(center, radius, world().layers().defaultRaycastMask());
+}
+
+bool PhysicsService::checkSphere(const glm::vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
+  if (!(radius >= 0) || !finite(center) || mask.bits == 0) return false;
+  scene_->sync();
+  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
+  SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
+  scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
+  return cb.any;
+}
+
+}  // namespace savia

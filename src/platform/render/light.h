@@ -1,0 +1,31 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "platform/core/color.h"
+#include "platform/core/component.h"
+#include "platform/data/codecs.h"
+
+namespace savia {
+
+enum class LightType { Directional, Point, Spot };
+constexpr std::array<std::string_view, 3> enumNames(LightType) { return {"Directional", "Point", "Spot"}; }
+
+enum class LightShadows { None, Hard, Soft };
+constexpr std::array<std::string_view, 3> enumNames(LightShadows) { return {"None", "Hard", "Soft"}; }
+
+// A light source. Directional lights shine along their object's +Z.
+class Light : public Component {
+  SAVIA_COMPONENT(Light)
+ public:
+  LightType lightType = LightType::Point;  // "type" in data files
+  Color color = Color::white();
+  float intensity = 1;
+  float range = 10;       // point and spot
+  float spotAngle = 30;   // full cone angle, degrees
+  LightShadows shadows = LightShadows::None;
+
+  static void reflect(Reflect<Light>& r);
+};
+
+}  // namespace savia

@@ -1,0 +1,189 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/color.h"
+#include "platform/core/signal.h"
+#include "platform/data/codecs.h"
+#include "platform/input/keys.h"
+
+namespace savia {
+
+class GameObject;
+
+// A level-set listener: a named message sent to an object.
+struct UiListener {
+  Handle<GameObject> target;
+  std::string message;
+  static void reflect(Reflect<UiListener>& r) {
+    r.field("target", &UiListener::target).field("message", &UiListener::message);
+  }
+};
+
+// A click (or similar) event. The listeners a level sets stay for good; the
+// ones added at run time can be removed, all together or one by one. Level
+// listeners run first, then run-time ones in the order they were added.
+class UiEvent {
+ public:
+  ListenerId addListener(std::function<void()> fn) { return runtime_.connect(std::move(fn)); }
+  ListenerId addListener(const LifeToken& owner, std::function<void()> fn) { return runtime_.connect(owner, std::move(fn)); }
+  void removeListener(ListenerId id) { runtime_.disconnect(id); }
+  void removeAllListeners() { runtime_.clear(); }  // run-time listeners only
+  void addPersistentListener(UiListener l) { persistent_.push_back(std::move(l)); }
+  const std::vector<UiListener>& persistentListeners() const { return persistent_; }
+  bool hasRuntimeListeners() const { return !runtime_.empty(); }
+  // `owner` names the sender in error lines.
+  void invoke(const GameObject* owner = nullptr);
+
+ private:
+  friend struct FieldCodec<UiEvent>;
+  std::vector<UiListener> persistent_;
+  Signal<> runtime_;
+};
+
+// In data files: [{"target": {"ref": "id"}, "message": "Name"}, ...]
+template <>
+struct FieldCodec<UiEvent> {
+  static void load(UiEvent& out, const json& v, LoadContext& ctx, const std::string& at) {
+    FieldCodec<std::vector<UiListener>>::load(out.persistent_, v, ctx, at);
+  }
+  static json save(const UiEvent& e) { return FieldCodec<std::vector<UiListener>>::save(e.persistent_); }
+  // A clone keeps the level listeners (remapped into the clone), not the
+  // run-time ones, which belong to whoever added them to the original.
+  static void copy(UiEvent& dst, const UiEvent& src, CloneContext& ctx) {
+    FieldCodec<std::vector<UiListener>>::copy(dst.persistent_, src.persistent_, ctx);
+  }
+};
+
+enum class UiImageType { Simple, Filled };
+constexpr std::array<std::string_view, 2> enumNames(UiImageType) { return {"Simple", "Filled"}; }
+enum class UiFillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+constexpr std::array<std::string_view, 5> enumNames(UiFillMethod) {
+  return {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
+}
+enum class UiTextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+constexpr std::array<std::string_view, 9> enumNames(UiTextAnchor) {
+  return {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+}
+
+class UiImage : public Component {
+  SAVIA_COMPONENT(UiImage)
+ public:
+  Color color = Color::white();
+  std::string sprite;  // sprite name; empty draws a plain rectangle
+  UiImageType imageType = UiImageType::Simple;
+  UiFillMethod fillMethod = UiFillMethod::Radial360;  // used when `imageType` is Filled
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+  bool raycastTarget = true;
+
+  static void reflect(Reflect<UiImage>& r) {
+    r.field("color", &UiImage::color)
+     .field("sprite", &UiImage::sprite)
+     .field("imageType", &UiImage::imageType)
+     .field("fillMethod", &UiImage::fillMethod)
+     .field("fillOrigin", &UiImage::fillOrigin)
+     .field("fillClockwise", &UiImage::fillClockwise)
+     .field("fillAmount", &UiImage::fillAmount_)
+     .field("raycastTarget", &UiImage::raycastTarget);
+  }
+  float fillAmount() const;  // always within 0..1
+  void setFillAmount(float amount);
+  void awake() override;
+
+ private:
+  float fillAmount_ = 1;
+};
+
+class UiText : public Component {
+  SAVIA_COMPONENT(UiText)
+ public:
+  std::string text;
+  Color color = Color::white();
+  int fontSize = 14;
+  UiTextAnchor alignment = UiTextAnchor::UpperLeft;
+  bool raycastTarget = true;
+
+  static void reflect(Reflect<UiText>& r) {
+    r.field("text", &UiText::text)
+     .field("color", &UiText::color)
+     .field("fontSize", &UiText::fontSize)
+     .field("alignment", &UiText::alignment)
+     .field("raycastTarget", &UiText::raycastTarget);
+  }
+  void awake() override;
+};
+
+// Multiplies the alpha of everything under its object and can make that part
+// of the UI non-interactable or transparent to pointers.
+class UiCanvasGroup : public Component {
+  SAVIA_COMPONENT(UiCanvasGroup)
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+
+  static void reflect(Reflect<UiCanvasGroup>& r) {
+    r.field("alpha", &UiCanvasGroup::alpha)
+     .field("interactable", &UiCanvasGroup::interactable)
+     .field("blocksRaycasts", &UiCanvasGroup::blocksRaycasts)
+     .field("ignoreParentGroups", &UiCanvasGroup::ignoreParentGroups);
+  }
+};
+
+// The combined effect of the enabled groups on an object and its ancestors
+// (up to and including the first that ignores its parents).
+float uiGroupAlpha(const GameObject& object);
+bool uiGroupInteractable(const GameObject& object);
+bool uiGroupBlocksRaycasts(const GameObject& object);
+
+class UiButton : public Component {
+  SAVIA_COMPONENT(UiButton)
+ public:
+  bool interactable = true;
+  UiEvent onClick;
+
+  static void reflect(Reflect<UiButton>& r) {
+    r.field("interactable", &UiButton::interactable).field("onClick", &UiButton::onClick);
+  }
+  // Its own flag and every enclosing canvas group.
+  bool isInteractable() const;
+  // A press from code or a script: clicks only when active, enabled and
+  // interactable. True when it clicked.
+  bool click();
+  bool clickedThisFrame() const;
+  bool isPressed() const { return pressedBy_ > 0; }  // a pointer went down on it and is still down
+  void awake() override;
+
+ private:
+  friend class UiService;
+  long clickedFrame_ = -1;
+  int pressedBy_ = 0;
+};
+
+// The UI's selection. Clicking a button selects it; the submit key clicks the
+// selected button.
+class EventSystem : public Component {
+  SAVIA_COMPONENT(EventSystem)
+ public:
+  Handle<GameObject> firstSelected;
+  KeyCode submitKey{"Return"};
+
+  static void reflect(Reflect<EventSystem>& r) {
+    r.field("firstSelected", &EventSystem::firstSelected).field("submitKey", &EventSystem::submitKey);
+  }
+  // The first active, enabled event system, or null.
+  static EventSystem* current(World& world);
+  void setSelected(GameObject* object);
+  GameObject* selected() const { return selected_.get(); }
+  void awake() override;
+  void start() override;
+
+ private:
+  Handle<GameObject> selected_;
+};
+
+}  // namespace savia

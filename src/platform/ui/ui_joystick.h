@@ -1,0 +1,67 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "platform/data/codecs.h"
+#include "platform/ui/ui_rect.h"
+
+namespace savia {
+
+enum class UiAxisOptions { Both, Horizontal, Vertical };
+constexpr std::array<std::string_view, 3> enumNames(UiAxisOptions) { return {"Both", "Horizontal", "Vertical"}; }
+
+// An on-screen stick. A touch or a left-button mouse drag that starts on the
+// stick's rectangle takes it until released; its value is the pointer's
+// offset from the stick's pivot over `handleRange` pixels (times the canvas
+// scale), at most length 1, zero inside the dead zone. On desktop the stick
+// may also follow four keys or a mouse button, so keyboard-and-mouse players
+// drive the components that read it.
+class UiJoystick : public Component {
+  SAVIA_COMPONENT(UiJoystick)
+ public:
+  float handleRange = 50;  // pixels of travel for a full push
+  float deadZone = 0;      // pushes shorter than this read zero
+  UiAxisOptions axisOptions = UiAxisOptions::Both;
+  Handle<UiRect> handle;   // the knob, moved to value * handleRange
+  KeyCode keyUp, keyDown, keyLeft, keyRight;  // "None": not bound
+  int mouseButton = -1;                       // -1: not bound
+  glm::vec2 mouseButtonValue{0, 1};           // value while that button is held
+
+  static void reflect(Reflect<UiJoystick>& r) {
+    r.field("handleRange", &UiJoystick::handleRange)
+     .field("deadZone", &UiJoystick::deadZone)
+     .field("axisOptions", &UiJoystick::axisOptions)
+     .field("handle", &UiJoystick::handle)
+     .field("keyUp", &UiJoystick::keyUp)
+     .field("keyDown", &UiJoystick::keyDown)
+     .field("keyLeft", &UiJoystick::keyLeft)
+     .field("keyRight", &UiJoystick::keyRight)
+     .field("mouseButton", &UiJoystick::mouseButton)
+     .field("mouseButtonValue", &UiJoystick::mouseButtonValue);
+  }
+
+  float horizontal() const { return value_.x; }
+  float vertical() const { return value_.y; }
+  glm::vec2 direction() const { return value_; }
+  // Holds until changed again; a drag or a bound key overrides it meanwhile.
+  void setValue(glm::vec2 value);
+  bool isDragging() const { return dragging_; }
+
+  void awake() override;
+  void onDisable() override;
+
+ private:
+  friend class UiService;
+  void beginDrag(const glm::vec2& screenPoint);
+  void drag(const glm::vec2& screenPoint);
+  void endDrag();
+  // Once per frame, after pointers: combines drag, bindings and set value.
+  void refresh(const class Input& input);
+  glm::vec2 shape(glm::vec2 v) const;
+  void moveHandle();
+
+  glm::vec2 value_{0}, dragValue_{0}, setValue_{0};
+  bool dragging_ = false;
+};
+
+}  // namespace savia

@@ -1,0 +1,77 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/data/codecs.h"
+
+namespace savia {
+
+class GameObject;
+
+// A screen rectangle in pixels, origin at the bottom left.
+struct ScreenRect {
+  glm::vec2 min{0}, max{0};
+  glm::vec2 size() const { return max - min; }
+  glm::vec2 center() const { return (min + max) * 0.5f; }
+  // Edges included: a point on the border belongs to the rectangle.
+  bool contains(const glm::vec2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// The root of a screen-overlay UI tree. Its rectangle is the whole screen;
+// with a reference resolution, layout units are scaled so the reference fits.
+class UiCanvas : public Component {
+  SAVIA_COMPONENT(UiCanvas)
+ public:
+  int sortingOrder = 0;                 // higher draws later, on top
+  glm::vec2 referenceResolution{0, 0};  // [0, 0]: one layout unit per pixel
+  float matchWidthOrHeight = 0;         // 0 follows the width, 1 the height
+
+  static void reflect(Reflect<UiCanvas>& r) {
+    r.field("sortingOrder", &UiCanvas::sortingOrder)
+     .field("referenceResolution", &UiCanvas::referenceResolution)
+     .field("matchWidthOrHeight", &UiCanvas::matchWidthOrHeight);
+  }
+  // Pixels per layout unit for the current screen.
+  float scaleFactor() const;
+  void awake() override;
+};
+
+// Placement of a UI element inside its parent's rectangle. The element's
+// scale is its transform's local scale (x, y), applied around the pivot and
+// inherited by its children, so a scene's "scale" and icon pops act on it.
+class UiRect : public Component {
+  SAVIA_COMPONENT(UiRect)
+ public:
+  glm::vec2 anchorMin{0.5f, 0.5f};
+  glm::vec2 anchorMax{0.5f, 0.5f};
+  glm::vec2 pivot{0.5f, 0.5f};
+  glm::vec2 anchoredPosition{0, 0};  // pivot offset from the anchors' reference point
+  glm::vec2 sizeDelta{100, 100};     // the size when the anchors meet; added to their span otherwise
+
+  static void reflect(Reflect<UiRect>& r) {
+    r.field("anchorMin", &UiRect::anchorMin)
+     .field("anchorMax", &UiRect::anchorMax)
+     .field("pivot", &UiRect::pivot)
+     .field("anchoredPosition", &UiRect::anchoredPosition)
+     .field("sizeDelta", &UiRect::sizeDelta);
+  }
+  ScreenRect screenRect() const;
+  glm::vec2 screenPivot() const;
+  // The rectangle's size in layout units, before any scale.
+  glm::vec2 rectSize() const;
+  UiCanvas* canvas() const;
+  void awake() override;
+};
+
+// Layout of any object of a UI tree: an object without UiRect takes its
+// parent's rectangle; the nearest enabled canvas above (or on) it is the
+// screen. Without a canvas the screen is still the outer rectangle.
+ScreenRect uiScreenRect(const GameObject& object);
+glm::vec2 uiScreenPivot(const GameObject& object);
+// Pixels per layout unit along each axis at the object (canvas scale times
+// every transform scale on the way).
+glm::vec2 uiScreenScale(const GameObject& object);
+// The nearest enabled canvas on the object or its ancestors.
+UiCanvas* uiCanvasOf(const GameObject& object);
+
+}  // namespace savia

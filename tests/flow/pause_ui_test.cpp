@@ -1,0 +1,113 @@
+#include "flow/pause_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/animation/animator.h"
+#include "platform/physics/physics.h"
+#include "support/world_fixture.h"
+
+namespace savia::test {
+namespace {
+
+// A game behaviour that counts its updates.
+class ContadorDePausa : public Component {
+  SAVIA_COMPONENT(ContadorDePausa)
+ public:
+  int updates = 0;
+  static void reflect(Reflect<ContadorDePausa>&) {}
+  void update() override { ++updates; }
+};
+SAVIA_REGISTER(ContadorDePausa)
+
+class PauseUITest : public WorldTest {
+ public:
+  void SetUp() override {
+    WorldTest::SetUp();
+    texto = &world().createObject("TextoPausa").addComponent<UiText>();
+    texto->text = "PAUSA";
+    pausa = &world().createObject("Pausa").addComponent<PauseUI>();
+    pausa->pauseText = handleOf(texto);
+    frames(1);
+  }
+  void escape() {
+    world().input().keyEvent("Escape", true);
+    frames(1);
+    world().input().keyEvent("Escape", false);
+    frames(1);
+  }
+  UiText* texto = nullptr;
+  PauseUI* pausa = nullptr;
+};
+
+TEST_F(PauseUITest, EscapePausesAndTheNextEscapeResumes) {
+  EXPECT_FALSE(texto->gameObject().activeSelf()) << "hidden before the first frame";
+  ContadorDePausa& heroe = world().createObject("Heroe").addComponent<ContadorDePausa>();
+  ContadorDePausa& zombie = world().createObject("Zombie").addComponent<ContadorDePausa>();
+  frames(2);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    escape();
+    EXPECT_TRUE(pausa->isPaused);
+    EXPECT_EQ(world().timeScale(), 0);
+    EXPECT_TRUE(texto->gameObject().activeSelf());
+    EXPECT_TRUE(texto->isActiveAndEnabled()) << "the pause label stays visible";
+    EXPECT_FALSE(heroe.enabled());
+    EXPECT_FALSE(zombie.enabled());
+    ASSERT_EQ(pausa->scriptsToDisable.size(), 2u);
+    const int before = heroe.updates;
+    frames(5);
+    EXPECT_EQ(heroe.updates, before);
+    escape();
+    EXPECT_FALSE(pausa->isPaused);
+    EXPECT_EQ(world().timeScale(), 1);
+    EXPECT_FALSE(texto->gameObject().activeSelf());
+    EXPECT_TRUE(heroe.enabled());
+    EXPECT_TRUE(zombie.enabled());
+    EXPECT_TRUE(pausa->scriptsToDisable.empty());
+    EXPECT_TRUE(pausa->enabled());
+  }
+}
+
+TEST_F(PauseUITest, WhatTheLevelHadSwitchedOffStaysOffAfterResume) {
+  ContadorDePausa& apagado = world().createObject("Apagado").addComponent<ContadorDePausa>();
+  apagado.setEnabled(false);
+  GameObject& inactivo = world().createObject("Inactivo");
+  ContadorDePausa& enInactivo = inactivo.addComponent<ContadorDePausa>();
+  inactivo.setActive(false);
+  escape();
+  escape();
+  EXPECT_FALSE(apagado.enabled());
+  EXPECT_TRUE(enInactivo.enabled()) << "components of inactive objects are not touched";
+  EXPECT_FALSE(inactivo.activeSelf());
+}
+
+TEST_F(PauseUITest, AComponentDestroyedDuringThePauseIsSkipped) {
+  ContadorDePausa& a = world().createObject("A").addComponent<ContadorDePausa>();
+  ContadorDePausa& b = world().createObject("B").addComponent<ContadorDePausa>();
+  escape();
+  world().destroy(a.gameObject());
+  frames(1);
+  escape();
+  EXPECT_TRUE(b.enabled());
+  EXPECT_FALSE(pausa->isPaused);
+}
+
+TEST_F(PauseUITest, EngineComponentsAreFrozenByTheTimeScaleNotSwitchedOff) {
+  GameObject& zombie = world().createObject("Zombie");
+  auto& anim = zombie.addComponent<Animator>();
+  auto& col = zombie.addComponent<SphereCollider>();
+  auto& img = world().createObject("Barra").addComponent<UiImage>();
+  auto& boton = world().createObject("Boton").addComponent<UiButton>();
+  escape();
+  EXPECT_TRUE(anim.enabled());
+  EXPECT_TRUE(col.enabled());
+  EXPECT_TRUE(img.enabled());
+  EXPECT_FALSE(boton.enabled()) << "player input is held back during the pause";
+  escape();
+  EXPECT_TRUE(boton.enabled());
+}
+
+}  // namespace
+}  // namespace savia::test

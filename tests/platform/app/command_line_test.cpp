@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app/command_line.h"
+
+namespace savia::test {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLineTest, EveryOptionIsRead) {
+  std::string error;
+  auto cl = parseCommandLine({"--headless", "--scene", "Demo", "--frames", "120", "--dt", "0.02", "--seed", "42",
+                              "--input", "in.json", "--dump", "out.json", "--prefs-dir", "p", "--log-file", "l.txt",
+                              "--assets", "a", "--resolution", "800x600", "--max-fps", "30", "--fullscreen"},
+                             error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->headless);
+  EXPECT_EQ(cl->scene, "Demo");
+  EXPECT_EQ(cl->frames, 120);
+  EXPECT_FALSE(cl->seconds);
+  EXPECT_FLOAT_EQ(cl->dt, 0.02f);
+  EXPECT_EQ(cl->seed, 42u);
+  EXPECT_EQ(cl->inputScript, "in.json");
+  EXPECT_EQ(cl->dumpFile, "out.json");
+  EXPECT_EQ(cl->prefsDir, "p");
+  EXPECT_EQ(cl->logFile, "l.txt");
+  EXPECT_EQ(cl->assetsDir, "a");
+  EXPECT_EQ(cl->width, 800);
+  EXPECT_EQ(cl->height, 600);
+  EXPECT_EQ(cl->maxFps, 30);
+  EXPECT_EQ(cl->fullscreen, true);
+
+  auto defaults = parseCommandLine({}, error);
+  ASSERT_TRUE(defaults);
+  EXPECT_FALSE(defaults->headless);
+  EXPECT_TRUE(defaults->scene.empty());
+  EXPECT_FLOAT_EQ(defaults->dt, 1.f / 60.f);
+  EXPECT_EQ(defaults->seed, 1u);
+  EXPECT_FALSE(defaults->frames || defaults->seconds);
+
+  auto seconds = parseCommandLine({"--seconds", "2.5", "--windowed", "-h"}, error);
+  ASSERT_TRUE(seconds);
+  EXPECT_EQ(seconds->seconds, 2.5);
+  EXPECT_EQ(seconds->fullscreen, false);
+  EXPECT_TRUE(seconds->help);
+}
+
+TEST(CommandLineTest, BadCommandLinesAreRefusedWithTheReason) {
+  const std::vector<std::pair<Args, std::string>> cases = {
+      {{"--nope"}, "unknown option \"--nope\""},
+      {{"Demo"}, "unknown option \"Demo\""},
+      {{"--scene"}, "--scene needs a value"},
+      {{"--scene", "--headless"}, "--scene needs a value"},
+      {{"--frames", "diez"}, "--frames needs a whole number, not \"diez\""},
+      {{"--frames", "-3"}, "--frames needs a whole number, not \"-3\""},
+      {{"--frames", "12x"}, "--frames needs a whole number, not \"12x\""},
+      {{"--seconds", "-1"}, "--seconds needs a number of seconds, not \"-1\""},
+      {{"--dt", "0"}, "--dt needs seconds in (0, 1], not \"0\""},
+      {{"--dt", "2"}, "--dt needs seconds in (0, 1], not \"2\""},
+      {{"--dt", "nan"}, "--dt needs seconds in (0, 1], not \"nan\""},
+      {{"--seed", "-5"}, "--seed needs a whole number, not \"-5\""},
+      {{"--resolution", "800"}, "--resolution needs WIDTHxHEIGHT, not \"800\""},
+      {{"--resolution", "10x10"}, "--resolution needs WIDTHxHEIGHT, not \"10x10\""},
+      {{"--max-fps", "0"}, "--max-fps needs a whole number from 1, not \"0\""},
+      {{"--seconds", "1", "--frames", "2"}, "use either --seconds or --frames, not both"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(args, error));
+    EXPECT_EQ(error, message);
+  }
+}
+
+}  // namespace
+}  // namespace savia::test

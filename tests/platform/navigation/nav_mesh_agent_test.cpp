@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "nav_fixture.h"
+
+namespace savia::test {
+namespace {
+
+// A 30 x 30 m yard with a wall across the middle (x from -8 to 8 at z = 0):
+// from z = -6 to z = +6 the way runs around one of its ends.
+class NavAgentTest : public NavTest {
+ public:
+  void SetUp() override {
+    NavTest::SetUp();
+    ground({0, 0, 0}, {30, 0, 30});
+    box({0, 1.5f, 0}, {16, 3, 1}, "Muro");
+  }
+  static bool insideWall(const glm::vec3& p) { return std::abs(p.x) < 8 && std::abs(p.z) < 0.5f; }
+};
+
+TEST_F(NavAgentTest, WalksAroundTheWallAndStopsWithinStoppingDistance) {
+  NavMeshAgent& a = agent({0, 0, -6});
+  a.stoppingDistance = 1.f;
+  const glm::vec3 goal{0, 0, 6};
+  ASSERT_TRUE(a.setDestination(goal));
+  EXPECT_TRUE(a.hasPath());
+  EXPECT_EQ(a.destination(), goal);
+  frames(1);
+  EXPECT_FALSE(a.pathPending());
+  // Round either end of the wall: about 2 x sqrt(8.6² + 6²).
+  EXPECT_GT(a.remainingDistance(), 18.f);
+  EXPECT_LT(a.remainingDistance(), 24.f);
+  EXPECT_EQ(a.pathStatus(), NavPathStatus::Complete);
+
+  float widest = 0, lastRemaining = a.remainingDistance();
+  bool alwaysShrinking = true;
+  int frame = runUntil(
+      [&] {
+        const glm::vec3 p = a.transform().position();
+        EXPECT_FALSE(insideWall(p)) << p.x << "," << p.z;
+        widest = std::max(widest, std::abs(p.x));
+        const float r = a.remainingDistance();
+        if (r > lastRemaining + 0.05f) alwaysShrinking = false;
+        lastRemaining = r;
+        return a.remainingDistance() <= a.stoppingDistance && glm::length(a.velocity()) < 0.05f;
+      },
+      900);
+  ASSERT_LT(frame, 900) << "the agent never settled";
+  EXPECT_GT(widest, 8.f);  // went round the end of the wall
+  EXPECT_TRUE(alwaysShrinking);
+  const glm::vec3 end = a.transform().position();
+  EXPECT_LE(horizontal(end, goal), a.stoppingDistance + 0.05f);
+  EXPECT_GT(horizontal(end, goal), 0.5f);  // halted at the stopping distance, not on the spot
+  EXPECT_TRUE(a.hasPath());                // and keeps its path
+
+  frames(30);  // stays put
+  EXPECT_LT(horizontal(a.transform().position(), end), 0.01f);
+}
+
+TEST_F(NavAgentTest, WithoutStoppingDistanceItReachesTheSpotAndThePathEnds) {
+  NavMeshAgent& a = agent({-10, 0, -10});
+  ASSERT_TRUE(a.setDestination({-10, 0, -4}));
+  const int used = runUntil([&] { return !a.hasPath(); }, 300);
+  ASSERT_LT(used, 300);
+  EXPECT_LT(horizontal(a.transform().position(), {-10, 0, -4}), 0.1f);
+  EXPECT_FLOAT_EQ(a.remainingDistance(), 0.f);
+  EXPECT_FALSE(a.pathPending());
+  // 6 m at 3.5 m/s, accelerating and braking: about two seconds.
+  EXPECT_GT(used, 50);
+}
+
+TEST_F(NavAgentTest, SpeedAndTurningFollowTheFields) {
+  NavMeshAgent& a = agent({-12, 0, -10});
+  a.speed = 2;
+  a.acceleration = 100;
+  a.angularSpeed = 90;
+  a.transform().setEulerAngles({0, 180, 0});  // facing -Z
+  ASSERT_TRUE(a.setDestination({-12, 0, 10}));  // straight along +Z, clear of the wall
+  frames(30);                                   // one second
+  EXPECT_NEAR(glm::length(a.velocity()), 2.f, 0.1f);
+  // Half-way round at 90°/s: facing sideways, not yet along +Z.
+  EXPECT_NEAR(std::abs(a.transform().forward().x), 1.f, 0.1f);
+  frames(30);
+  EXPECT_GT(a.transform().forward().z, 0.99f);
+  EXPECT_NEAR(a.transform().position().z, -10 + 2 * 2.f, 0.3f);
+
+  a.speed = 5;  // changed while walking
+  frames(30);
+  EXPECT_NEAR(glm::length(a.velocity()), 5.f, 0.1f);
+
+  a.updateRotation = false;
+  const glm::quat kept = a.transform().rotation();
+  a.setDestination({-12, 0, -12});  // back again
+  frames(30);
+  EXPECT_LT(glm::length(glm::vec4(a.transform().rotation().x - kept.x, a.transform().rotation().y - kept.y,
+                                  a.transform().rotation().z - kept.z, a.transform().rotation().w - kept.w)),
+            1e-5f);
+}
+
+TEST_F(NavAgentTest, StoppedAgentBrakesKeepsItsPathAndResumes) {
+  NavMeshAgent& a = agent({-12, 0, -12});
+  ASSERT_TRUE(a.setDestination({-12, 0, 12}));
+  frames(30);
+  a.isStopped = true;
+  frames(30);
+  EXPECT_LT(glm::length(a.velocity()), 0.01f);
+  const glm::vec3 held = a.transform().position();
+  frames(15);
+  EXPECT_LT(horizontal(a.transform().position(), held), 0.01f);
+  EXPECT_TRUE(a.hasPath());
+  EXPECT_NEAR(a.remainingDistance(), 12 - held.z, 0.3f);
+
+  // A new destination while stopped is kept but does not move it.
+  ASSERT_TRUE(a.setDestination({-12, 0, 8}));
+  frames(15);
+  EXPECT_LT(horizontal(a.transform().position(), held), 0.01f);
+  EXPECT_NEAR(a.remainingDistance(), 8 - held.z, 0.3f);
+
+  a.isStopped = false;
+  ASSERT_LT(runUntil([&] { return !a.hasPath(); }, 600), 600);
+  EXPECT_LT(horizontal(a.transform().position(), {-12, 0, 8}), 0.1f);
+}
+
+TEST_F(NavAgentTest, ResetPathDropsThePathAndTheAgentHalts) {
+  NavMeshAgent& a = agent({-12, 0, -12});
+  ASSERT_TRUE(a.setDestination({-12, 0, 12}));
+  frames(30);
+  a.resetPath();
+  EXPECT_FALSE(a.hasPath());
+  EXPECT_FLOAT_EQ(a.remainingDistance(), 0.f);
+  frames(30);
+  EXPECT_LT(glm::length(a.velocity()), 0.01f);
+  EXPECT_LT(a.transform().position().z, 0.f);
+}
+
+TEST_F(NavAgentTest, DisabledAgentLeavesItsObjectAloneAndRestartsWhereTheObjectIs) {
+  NavMeshAgent& a = agent({-12, 0, -12});
+  ASSERT_TRUE(a.setDestination({-12, 0, 12}));
+  frames(15);
+  EXPECT_EQ(nav().agentsInCrowd(), 1);
+
+  a.setEnabled(false);
+  EXPECT_EQ(nav().agentsInCrowd(), 0);
+  EXPECT_FALSE(a.isOnNavMesh());
+  const glm::vec3 left = a.transform().position();
+  frames(30);
+  EXPECT_EQ(a.transform().position(), left);
+  EXPECT_EQ(a.velocity(), glm::vec3(0));
+
+  // Moved by hand (a player took over), then handed back.
+  a.transform().setPosition({12, 0, -12});
+  a.setEnabled(true);
+  frames(1);
+  EXPECT_TRUE(a.isOnNavMesh());
+  EXPECT_LT(horizontal(a.transform().position(), {12, 0, -12}), 0.1f);
+  ASSERT_TRUE(a.setDestination({12, 0, -6}));
+  ASSERT_LT(runUntil([&] { return !a.hasPath(); }, 300), 300);
+  EXPECT_LT(horizontal(a.transform().position(), {12, 0, -6}), 0.1f);
+
+  // An inactive object is left alone the same way.
+  ASSERT_TRUE(a.setDestination({12, 0, 12}));
+  frames(5);
+  a.gameObject().setActive(false);
+  const glm::vec3 parked = a.transform().position();
+  frames(30);
+  EXPECT_EQ(a.transform().position(), parked);
+  EXPECT_EQ(nav().agentsInCrowd(), 0);
+}
+
+TEST_F(NavAgentTest, HandMovesAndWarpsAreFollowed) {
+  NavMeshAgent& a = agent({-12, 0, -12});
+  ASSERT_TRUE(a.setDestination({-12, 0, 12}));
+  frames(10);
+  // A small push by hand: the agent carries on from there.
+  glm::vec3 p = a.transform().position();
+  a.transform().setPosition(p + glm::vec3(0.3f, 0, 0));
+  frames(1);
+  EXPECT_NEAR(a.transform().position().x, -11.7f, 0.1f);
+  EXPECT_TRUE(a.hasPath());
+
+  // A jump across the wall (a move the mesh cannot slide along).
+  a.transform().setPosition({-12, 0, 6});
+  frames(1);
+  EXPECT_NEAR(a.transform().position().z, 6.f, 0.2f);
+  ASSERT_LT(runUntil([&] { return !a.hasPath(); }, 300), 300);
+  EXPECT_LT(horizontal(a.transform().position(), {-12, 0, 12}), 0.1f);
+
+  // Warping keeps the path and replans from the new spot.
+  ASSERT_TRUE(a.setDestination({12, 0, 12}));
+  EXPECT_TRUE(a.warp({12, 0, -12}));
+  EXPECT_LT(horizontal(a.transform().position(), {12, 0, -12}), 0.01f);
+  EXPECT_TRUE(a.hasPath());
+  frames(1);
+  EXPECT_GT(a.remainingDistance(), 20.f);  // round the wall from the far side
+  ASSERT_LT(runUntil([&] { return !a.hasPath(); }, 900), 900);
+  EXPECT_LT(horizontal(a.transform().position(), {12, 0, 12}), 0.1f);
+
+  // A warp far from the mesh fails and changes nothing.
+  const glm::vec3 before = a.transform().position();
+  EXPECT_FALSE(a.warp({100, 0, 100}));
+  EXPECT_EQ(a.transform().position(), before);
+  EXPECT_TRUE(a.isOnNavMesh());
+}
+
+TEST_F(NavAgentTest, AgentOffTheMeshReportsItAndStandsStill) {
+  world().log().clearCapture();
+  NavMeshAgent& a = agent({60, 0, 60}, "Perdido");
+  EXPECT_FALSE(a.isOnNavMesh());
+  EXPECT_FALSE(a.setDestination({0, 0, -10}));
+  EXPECT_FALSE(a.setDestination({0, 0, -10}));
+  EXPECT_FALSE(a.hasPath());
+  EXPECT_FALSE(a.pathPending());
+  EXPECT_FLOAT_EQ(a.remainingDistance(), 0.f);
+  frames(30);
+  EXPECT_EQ(a.transform().position(), glm::vec3(60, 0, 60));
+  EXPECT_EQ(a.velocity(), glm::vec3(0));
+  a.resetPath();
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "Perdido"), 1);
+
+  // Carried back over the mesh, it joins again.
+  a.transform().setPosition({-5, 0.5f, -10});
+  frames(1);
+  EXPECT_TRUE(a.isOnNavMesh());
+  EXPECT_TRUE(a.setDestination({-5, 0, -12}));
+
+  // A destination far from any mesh is refused and the path stays.
+  EXPECT_FALSE(a.setDestination({200, 0, 200}));
+  EXPECT_TRUE(a.hasPath());
+  EXPECT_EQ(a.destination(), glm::vec3(-5, 0, -12));
+}
+
+TEST_F(NavAgentTest, AgentsLoseTheMeshWhenItGoesAwayAndRejoinWhenItReturns) {
+  NavMeshAgent& a = agent({-12, 0, -12});
+  ASSERT_TRUE(a.setDestination({-12, 0, 12}));
+  frames(5);
+  NavWalkable* g = world().find("Suelo")->getComponent<NavWalkable>();
+  g->setEnabled(false);
+  frames(5);
+  EXPECT_FALSE(a.isOnNavMesh());
+  EXPECT_FALSE(a.hasPath());
+  const glm::vec3 p = a.transform().position();
+  frames(5);
+  EXPECT_EQ(a.transform().position(), p);
+  g->setEnabled(true);
+  frames(1);
+  EXPECT_TRUE(a.isOnNavMesh());
+  EXPECT_TRUE(a.setDestination({-12, 0, -4}));
+}
+
+TEST_F(NavAgentTest, ObstacleAppearingOnThePathIsWalkedAround) {
+  NavMeshAgent& a = agent({-12, 0, 8});
+  ASSERT_TRUE(a.setDestination({12, 0, 8}));
+  frames(20);
+  ASSERT_LT(a.transform().position().x, -4.f);
+  box({0, 1.5f, 8}, {4, 3, 4}, "Carro");  // dropped in its way
+  const int used = runUntil(
+      [&] {
+        const glm::vec3 p = a.transform().position();
+        EXPECT_FALSE(std::abs(p.x) < 2 && std::abs(p.z - 8) < 2) << p.x << "," << p.z;
+        return !a.hasPath();
+      },
+      600);
+  ASSERT_LT(used, 600);
+  EXPECT_LT(horizontal(a.transform().position(), {12, 0, 8}), 0.1f);
+}
+
+TEST_F(NavAgentTest, UnreachableDestinationEndsAtTheNearestReachablePoint) {
+  ground({0, 0, 40}, {6, 0, 6}, "Isla");  // a separate patch 37 m north of the yard
+  NavMeshAgent& a = agent({0, 0, 10});
+  ASSERT_TRUE(a.setDestination({0, 0, 40}));
+  frames(1);
+  EXPECT_EQ(a.pathStatus(), NavPathStatus::Partial);
+  ASSERT_LT(runUntil([&] { return !a.hasPath(); }, 300), 300);
+  EXPECT_GT(a.transform().position().z, 14.f);  // at the yard's north edge
+  EXPECT_LT(a.transform().position().z, 15.f);
+}
+
+TEST_F(NavAgentTest, PoolGrowsBeyondItsFirstSize) {
+  NavMeshAgent& first = agent({-12, 0, -12}, "Primero");
+  nav().rebuild();  // sized from the two agents it knows
+  const int initial = nav().crowdCapacity();
+  ASSERT_GT(initial, 0);
+  ASSERT_TRUE(first.setDestination({-12, 0, 12}));
+  frames(10);
+  const glm::vec3 before = first.transform().position();
+
+  std::vector<NavMeshAgent*> more;
+  for (int i = 0; i < initial + 5; ++i) {
+    more.push_back(&agent({-12.f + (i % 20) * 1.2f, 0, 6.f + (i / 20) * 1.2f}));
+  }
+  frames(1);
+  EXPECT_GT(nav().crowdCapacity(), initial);
+  EXPECT_EQ(nav().agentsInCrowd(), initial + 6);
+  for (auto* m : more) EXPECT_TRUE(m->isOnNavMesh());
+  // The first agent kept walking through the regrowth.
+  EXPECT_TRUE(first.hasPath());
+  frames(10);
+  EXPECT_GT(first.transform().position().z, before.z + 0.5f);
+  // The newcomers can be sent off too.
+  ASSERT_TRUE(more.back()->setDestination({12, 0, 12}));
+  frames(30);
+  EXPECT_GT(glm::length(more.back()->velocity()), 0.5f);
+}
+
+TEST_F(NavAgentTest, DestroyedAgentsLeaveTheCrowd) {
+  NavMeshAgent& a = agent({-12, 0, -12});
+  agent({-10, 0, -12});
+  frames(1);
+  EXPECT_EQ(nav().agentsInCrowd(), 2);
+  world().destroy(a.gameObject());
+  frames(1);
+  EXPECT_EQ(nav().agentsInCrowd(), 1);
+}
+
+TEST_F(NavAgentTest, PausedTimeHoldsAgents) {
+  NavMeshAgent& a = agent({-12, 0, -12});
+  ASSERT_TRUE(a.setDestination({-12, 0, 12}));
+  frames(10);
+  world().setTimeScale(0);
+  const glm::vec3 p = a.transform().position();
+  frames(10);
+  EXPECT_EQ(a.transform().position(), p);
+  world().setTimeScale(1);
+  frames(10);
+  EXPECT_GT(a.transform().position().z, p.z + 0.3f);
+}
+
+}  // namespace
+}  // namespace savia::test

@@ -1,0 +1,5 @@
+#include "physics_fixture.h"
+
+namespace savia::test {
+SAVIA_REGISTER(PhysicsProbe)
+}

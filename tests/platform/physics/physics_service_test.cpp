@@ -1,0 +1,332 @@
+#include "platform/physics/physics_service.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "physics_fixture.h"
+
+namespace savia::test {
+namespace {
+
+constexpr int kIgnoreRaycast = 2;
+constexpr int kEnemy = 8;
+
+// Along +Z from the origin: an "Ignore Raycast" box, a trigger, a solid box
+// and, behind it, a box on the enemy layer.
+class RayScene : public PhysicsTest {
+ public:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    box("Ignorada", {0, 0, 2}, glm::vec3(1), kIgnoreRaycast);
+    box("Disparador", {0, 0, 4}, glm::vec3(1), 0, true);
+    box("Muro", {0, 0, 6});
+    box("Enemigo", {0, 0, 9}, glm::vec3(1), kEnemy);
+  }
+};
+
+struct RayCase {
+  const char* label;
+  float maxDistance;
+  LayerMask mask;
+  QueryTriggers triggers;
+  bool globalHitsTriggers;
+  const char* expected;  // nullptr: no hit
+  float distance;
+};
+
+TEST_F(RayScene, ClosestHitFollowsMaskAndTriggerRule) {
+  const LayerMask def = world().layers().defaultRaycastMask();
+  const RayCase cases[] = {
+      {"default mask skips Ignore Raycast, hits the trigger", 100, def, QueryTriggers::UseGlobal, true, "Disparador", 3.5f},
+      {"ignoring triggers reaches the wall behind", 100, def, QueryTriggers::Ignore, true, "Muro", 5.5f},
+      {"global rule off", 100, def, QueryTriggers::UseGlobal, false, "Muro", 5.5f},
+      {"explicit collide beats the global rule", 100, def, QueryTriggers::Collide, false, "Disparador", 3.5f},
+      {"every layer hits Ignore Raycast", 100, LayerMask::everything(), QueryTriggers::UseGlobal, true, "Ignorada", 1.5f},
+      {"enemy layer only", 100, LayerMask::of(kEnemy), QueryTriggers::UseGlobal, true, "Enemigo", 8.5f},
+      {"too short", 3.4f, def, QueryTriggers::UseGlobal, true, nullptr, 0},
+      {"exactly long enough", 3.5f, def, QueryTriggers::UseGlobal, true, "Disparador", 3.5f},
+      {"empty mask", 100, LayerMask{0}, QueryTriggers::Collide, true, nullptr, 0},
+  };
+  for (const RayCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ph().setQueriesHitTriggers(c.globalHitsTriggers);
+    RaycastHit hit;
+    const bool got = ph().raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask, c.triggers);
+    if (!c.expected) {
+      EXPECT_FALSE(got);
+      EXPECT_EQ(hit.collider, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(hit.gameObject()->name(), c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-3);
+  }
+}
+
+TEST_F(RayScene, OverloadsWithoutMaskUseTheDefaultRaycastMask) {
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 10}, hit));  // direction need not be unit length
+  EXPECT_EQ(hit.gameObject()->name(), "Disparador");
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-3);
+  ASSERT_TRUE(ph().raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit, 100, LayerMask::everything()));
+  EXPECT_EQ(hit.gameObject()->name(), "Ignorada");
+}
+
+TEST_F(RayScene, DegenerateRaysHitNothing) {
+  RaycastHit hit;
+  EXPECT_FALSE(ph().raycast({0, 0, 0}, {0, 0, 0}, hit, 100));
+  EXPECT_FALSE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 0));
+  EXPECT_FALSE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, -5));
+  EXPECT_FALSE(ph().raycast({0, 0, NAN}, {0, 0, 1}, hit, 100));
+  EXPECT_TRUE(ph().raycastAll({0, 0, 0}, {0, 0, 0}, 100).empty());
+}
+
+TEST_F(RayScene, UnboundedRayKeepsItsPrecision) {
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, PhysicsService::kInfinity, LayerMask::of(kEnemy)));
+  EXPECT_NEAR(hit.distance, 8.5f, 0.01f);
+}
+
+TEST_F(RayScene, RayAllIsSortedAndFiltered) {
+  auto hits = ph().raycastAll({0, 0, 0}, {0, 0, 1}, 100, LayerMask::everything());
+  std::vector<std::string> got;
+  for (auto& h : hits) got.push_back(h.gameObject()->name());
+  EXPECT_EQ(got, (std::vector<std::string>{"Ignorada", "Disparador", "Muro", "Enemigo"}));
+  for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+
+  hits = ph().raycastAll({0, 0, 0}, {0, 0, 1}, 7, world().layers().defaultRaycastMask(), QueryTriggers::Ignore);
+  got.clear();
+  for (auto& h : hits) got.push_back(h.gameObject()->name());
+  EXPECT_EQ(got, (std::vector<std::string>{"Muro"}));
+}
+
+TEST_F(PhysicsTest, RayStartingInsideAColliderIgnoresIt) {
+  box("Dentro", {0, 0, 0}, glm::vec3(4));
+  box("Fuera", {0, 0, 5});
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.gameObject()->name(), "Fuera");
+}
+
+TEST_F(PhysicsTest, RayHitsSphereAndCapsuleSurfaces) {
+  sphere("Bola", {0, 0, 5}, 1);
+  GameObject& cap = object("Capsula", {3, 0, 5});
+  auto& c = cap.addComponent<CapsuleCollider>();
+  c.direction = CapsuleDirection::X;
+  c.radius = 0.5f;
+  c.height = 3;  // from x = 1.5 to x = 4.5
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.gameObject()->name(), "Bola");
+  EXPECT_NEAR(hit.distance, 4, 1e-3);
+  ASSERT_TRUE(ph().raycast({10, 0, 5}, {-1, 0, 0}, hit, 100));
+  EXPECT_EQ(hit.gameObject()->name(), "Capsula");
+  EXPECT_NEAR(hit.point.x, 4.5f, 1e-3);
+  EXPECT_NEAR(hit.normal.x, 1, 1e-3);
+  // Off the capsule's end, past its axis: the ray passes over it.
+  EXPECT_FALSE(ph().raycast({4.7f, 5, 5}, {0, -1, 0}, hit, 10, LayerMask::of(0)));
+}
+
+// Overlaps -------------------------------------------------------------------------
+
+class OverlapScene : public PhysicsTest {
+ public:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    // Created in an order unrelated to distance, so the result order shows.
+    box("C", {2, 0, 0});
+    sphere("A", {-1.5f, 0, 0}, 0.6f, kEnemy);
+    sphere("T", {0, 1.5f, 0}, 0.6f, 0, true);
+    box("B", {0, 0, 1.5f});
+    box("Lejos", {10, 0, 0});
+    // A box turned 45° whose corner-free side faces the sphere: its bounding
+    // box reaches into the sphere, its shape does not.
+    auto& turned = box("Girada", {0, 0, -2.9f});
+    turned.transform().setEulerAngles({0, 45, 0});
+  }
+};
+
+TEST_F(OverlapScene, ReturnsShapesTouchingTheSphereInCreationOrder) {
+  struct Case {
+    const char* label;
+    LayerMask mask;
+    QueryTriggers triggers;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"every layer, triggers by default", LayerMask::everything(), QueryTriggers::UseGlobal, {"C", "A", "T", "B"}},
+      {"triggers ignored", LayerMask::everything(), QueryTriggers::Ignore, {"C", "A", "B"}},
+      {"enemy layer only", LayerMask::of(kEnemy), QueryTriggers::UseGlobal, {"A"}},
+      {"default layer only", LayerMask::of(0), QueryTriggers::Collide, {"C", "T", "B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(names(ph().overlapSphere({0, 0, 0}, 1.6f, c.mask, c.triggers)), c.expected);
+  }
+}
+
+TEST_F(OverlapScene, BufferKeepsTheFirstResultsAndReportsHowMany) {
+  std::array<Collider*, 2> small{};
+  EXPECT_EQ(ph().overlapSphere({0, 0, 0}, 1.6f, small), 2);
+  EXPECT_EQ(names({small.begin(), small.end()}), (std::vector<std::string>{"C", "A"}));
+
+  std::array<Collider*, 10> big{};
+  const int n = ph().overlapSphere({0, 0, 0}, 1.6f, big, LayerMask::everything(), QueryTriggers::Ignore);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(names({big.begin(), big.begin() + n}), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_EQ(big[3], nullptr);  // untouched past the count
+
+  EXPECT_EQ(ph().overlapSphere({0, 0, 0}, 1.6f, big.data(), 0), 0);
+  EXPECT_EQ(ph().overlapSphere({0, 0, 0}, -1, big), 0);
+}
+
+TEST_F(OverlapScene, TestsTheRealShapeNotItsBox) {
+  // The turned box's corner points at the sphere along z: the corner is at
+  // z = -2.9 + 0.707 = -2.19, its bounding box reaches z = -2.19 as well, and
+  // at x = 0.6 the face is further away still.
+  EXPECT_EQ(names(ph().overlapSphere({0.6f, 0, -1.1f}, 1.0f)), std::vector<std::string>{});
+  EXPECT_EQ(names(ph().overlapSphere({0, 0, -1.1f}, 1.1f)), (std::vector<std::string>{"Girada"}));
+}
+
+TEST_F(OverlapScene, CheckSphereUsesTheDefaultRaycastMaskUnlessGivenOne) {
+  box("Invisible", {20, 0, 0}, glm::vec3(1), kIgnoreRaycast);
+  EXPECT_FALSE(ph().checkSphere({20, 0, 0}, 0.2f));
+  EXPECT_TRUE(ph().checkSphere({20, 0, 0}, 0.2f, LayerMask::of(kIgnoreRaycast)));
+  EXPECT_TRUE(ph().checkSphere({0, 1.5f, 0}, 0.1f));
+  EXPECT_FALSE(ph().checkSphere({0, 1.5f, 0}, 0.1f, LayerMask::everything(), QueryTriggers::Ignore));
+  EXPECT_FALSE(ph().checkSphere({5, 5, 5}, 0.5f, LayerMask::everything()));
+}
+
+TEST_F(PhysicsTest, OverlapSeesCapsuleMeshAndTerrain) {
+  GameObject& cap = object("Capsula", {0, 0, 0});
+  auto& c = cap.addComponent<CapsuleCollider>();
+  c.radius = 0.5f;
+  c.height = 4;  // y from -2 to 2
+  GameObject& mesh = object("Rampa", {10, 0, 0});
+  auto& m = mesh.addComponent<MeshCollider>();
+  m.vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+  m.triangles = {0, 2, 1, 0, 3, 2};
+  GameObject& ground = object("Suelo", {20, 0, 0});
+  ground.addComponent<TerrainCollider>().size = {10, 5, 10};
+
+  EXPECT_EQ(names(ph().overlapSphere({0, 2.3f, 0}, 0.4f)), (std::vector<std::string>{"Capsula"}));
+  EXPECT_TRUE(names(ph().overlapSphere({0, 2.6f, 0}, 0.05f)).empty());
+  EXPECT_EQ(names(ph().overlapSphere({10.5f, 0.3f, 0.5f}, 0.35f)), (std::vector<std::string>{"Rampa"}));
+  EXPECT_TRUE(names(ph().overlapSphere({10.5f, 0.3f, 0.5f}, 0.25f)).empty());
+  EXPECT_EQ(names(ph().overlapSphere({25, 0.2f, 5}, 0.3f)), (std::vector<std::string>{"Suelo"}));
+  EXPECT_TRUE(names(ph().overlapSphere({25, 0.5f, 5}, 0.3f)).empty());
+}
+
+// What queries may see --------------------------------------------------------------
+
+TEST_F(PhysicsTest, DisabledInactiveAndDestroyedCollidersAreNeverHit) {
+  auto& solo = box("Solo", {0, 0, 5});
+  GameObject& parent = object("Padre", {3, 0, 0});
+  auto& child = box("Hijo", {3, 0, 5});
+  child.transform().setParent(&parent.transform());
+  auto& doomed = box("Condenado", {6, 0, 5});
+  auto& loose = box("Suelto", {9, 0, 5});
+
+  auto hits = [&](float x) {
+    RaycastHit hit;
+    const bool ray = ph().raycast({x, 0, 0}, {0, 0, 1}, hit, 100);
+    const bool overlap = !ph().overlapSphere({x, 0, 5}, 0.2f).empty();
+    const bool check = ph().checkSphere({x, 0, 5}, 0.2f);
+    EXPECT_EQ(ray, overlap);
+    EXPECT_EQ(ray, check);
+    return ray;
+  };
+  EXPECT_TRUE(hits(0) && hits(3) && hits(6) && hits(9));
+
+  solo.setEnabled(false);
+  parent.setActive(false);
+  world().destroy(doomed.gameObject());  // still in memory until the frame ends
+  world().destroy(loose);                // only the component
+  EXPECT_FALSE(hits(0));
+  EXPECT_FALSE(hits(3));
+  EXPECT_FALSE(hits(6));
+  EXPECT_FALSE(hits(9));
+
+  frames(1);
+  EXPECT_FALSE(hits(6));
+  EXPECT_FALSE(hits(9));
+  solo.setEnabled(true);
+  parent.setActive(true);
+  EXPECT_TRUE(hits(0));
+  EXPECT_TRUE(hits(3));
+  EXPECT_EQ(ph().colliderCount(), 2);
+}
+
+TEST_F(PhysicsTest, MovedCollidersAreHitWhereTheyAreNow) {
+  auto& wall = box("Muro", {0, 0, 5});
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+
+  // Same frame, no physics step in between.
+  wall.transform().setPosition({0, 0, 8});
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3);
+  EXPECT_TRUE(ph().overlapSphere({0, 0, 5}, 0.4f).empty());
+  EXPECT_EQ(ph().overlapSphere({0, 0, 8}, 0.4f).size(), 1u);
+
+  // Through a parent, then through scale.
+  GameObject& holder = object("Soporte", {0, 0, 0});
+  wall.transform().setParent(&holder.transform());
+  holder.transform().setPosition({0, 0, 2});
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3);
+  holder.transform().setLocalScale(glm::vec3(3));  // the wall sits at z = 2 + 8·3 = 26, 3 units deep
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_NEAR(hit.distance, 24.5f, 1e-3);
+}
+
+TEST_F(PhysicsTest, ShapeFieldsApplyOnTheNextFrameOrOnSync) {
+  auto& ball = sphere("Bola", {0, 0, 5}, 0.5f);
+  RaycastHit hit;
+  ball.radius = 2;
+  ball.isTrigger = true;
+  ph().syncTransforms();
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::everything(), QueryTriggers::Collide));
+  EXPECT_NEAR(hit.distance, 3, 1e-3);
+  EXPECT_FALSE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::everything(), QueryTriggers::Ignore));
+
+  ball.radius = 1;
+  frames(1);
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_NEAR(hit.distance, 4, 1e-3);
+}
+
+TEST_F(PhysicsTest, LayerChangesApplyToTheNextQuery) {
+  auto& wall = box("Muro", {0, 0, 5});
+  RaycastHit hit;
+  EXPECT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::of(0)));
+  wall.gameObject().setLayer(kEnemy);
+  EXPECT_FALSE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::of(0)));
+  EXPECT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::of(kEnemy)));
+}
+
+TEST_F(PhysicsTest, HitReportsTheColliderObjectAndItsBody) {
+  GameObject& zombie = object("Zombi", {0, 0, 5});
+  auto& body = zombie.addComponent<RigidBody>();
+  body.isKinematic = true;
+  auto& head = box("Cabeza", {0, 0, 5});
+  head.transform().setParent(&zombie.transform());
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.collider, &head);
+  EXPECT_EQ(hit.gameObject(), &head.gameObject());
+  EXPECT_EQ(hit.transform(), &head.transform());
+  EXPECT_EQ(hit.rigidbody(), &body);
+}
+
+TEST_F(PhysicsTest, GravityIsTheWorldsAndCanChange) {
+  EXPECT_EQ(ph().gravity(), glm::vec3(0, -9.81f, 0));
+  ph().setGravity({0, -20, 0});
+  EXPECT_EQ(ph().gravity(), glm::vec3(0, -20, 0));
+}
+
+}  // namespace
+}  // namespace savia::test
