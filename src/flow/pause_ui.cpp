@@ -50,7 +50,7 @@ void PauseUI::PauseGame() {
   for (Component* c : world().findObjectsOfType<Component>(false)) {
     if (c == this || !seDesactivaEnPausa(*c)) continue;
     // An earlier one's onDisable may already have switched this one off.
-    
+    if (!c->isActiveAndEnabled() || c->isDestroyed()) continue;
     scriptsToDisable.push_back(c->handle());
     c->setEnabled(false);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,31 @@ TEST_F(HordaZTest, NothingHappensWhileTheGameIsPaused) {
   world().setTimeScale(1);
   frames(80, kDt);
   EXPECT_EQ(clones("Zombie").size(), 1u);
+}
+
+TEST_F(HordaZTest, ALevelFileSetsUpTheHordeAndItsSpawner) {
+  const auto file = tempDir() / "horda.json";
+  std::ofstream(file) << R"({"objects": [
+    {"id": "zombie", "name": "Zombie", "active": false},
+    {"id": "p1", "name": "P1", "position": [3, 0, 0]},
+    {"id": "img", "name": "Imagen", "active": false, "components": [{"type": "UiCanvasGroup"}]},
+    {"id": "txt", "name": "Texto", "active": false, "components": [{"type": "UiCanvasGroup"}]},
+    {"name": "Horda", "components": [{"type": "HordaZ", "fields": {
+      "zombies": [{"ref": "zombie"}], "superficies": [{"ref": "p1"}],
+      "imagenAviso": {"ref": "img"}, "textoAviso": {"ref": "txt"}, "duracionFade": 0.5, "duracionAviso": 1}}]},
+    {"name": "Generador", "components": [{"type": "ZSpawner", "fields": {
+      "zombiePrefabDesactivado": {"ref": "zombie"}, "superficiesSpawn": [{"ref": "p1"}],
+      "maxZombiesTotales": 2, "tiempoMinSpawn": 0.5, "tiempoMaxSpawn": 0.5}}]},
+    {"name": "Generador2", "components": [{"type": "ZombieSpawner", "fields": {
+      "zombiePrefabDesactivado": {"ref": "zombie"}, "superficieSpawn": {"ref": "p1"}, "maxZombiesTotales": 1}}]}
+  ]})";
+  ASSERT_TRUE(world().loadSceneNow(file.string()));
+  frames(40, kDt);
+  EXPECT_EQ(world().find("Horda"), nullptr);
+  // One from the horde, two from the first spawner and one from the second, all at the point.
+  auto made = clones("Zombie");
+  EXPECT_EQ(made.size(), 4u);
+  for (GameObject* z : made) EXPECT_EQ(z->transform().position(), glm::vec3(3, 0, 0));
 }
 
 }  // namespace

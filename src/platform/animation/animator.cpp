@@ -211,16 +211,15 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
   for (const AnimatorCondition& c : t.conditions) {
     const ParameterValue& v = values_[static_cast<std::size_t>(c.parameter)];
     const bool isInt = ctl()->parameters()[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Int;
-    const double x = isInt ? static_cast<double>(v.i) : static_cast<double>(v.f);
     bool ok = false;
     switch (c.mode) {
       case ConditionMode::True:
       case ConditionMode::Set: ok = v.b; break;
       case ConditionMode::False: ok = !v.b; break;
-      case ConditionMode::Greater: ok = x > c.value; break;
-      case ConditionMode::Less: ok = x < c.value; break;
-      case ConditionMode::Equals: ok = v.i == static_cast<int>(c.value); break;
-      case ConditionMode::NotEquals: ok = v.i != static_cast<int>(c.value); break;
+      case ConditionMode::Greater: ok = isInt ? v.i > c.intValue : v.f > c.value; break;
+      case ConditionMode::Less: ok = isInt ? v.i < c.intValue : v.f < c.value; break;
+      case ConditionMode::Equals: ok = v.i == c.intValue; break;
+      case ConditionMode::NotEquals: ok = v.i != c.intValue; break;
     }
     if (!ok) return false;
   }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -188,8 +189,10 @@ class ControllerReader {
           case AnimatorParameterType::Int:
             if (!d.is_number_integer())
               ctx_.error(dat, "expected a whole number, got " + typeName(d));
+            else if (d.get<long long>() < INT32_MIN || d.get<long long>() > INT32_MAX)
+              ctx_.error(dat, "the number does not fit in 32 bits");
             else
-              param.defaultInt = d.get<int>();
+              param.defaultInt = static_cast<int>(d.get<long long>());
             break;
         }
       }
@@ -452,9 +455,18 @@ class ControllerReader {
         ctx_.error(at, fmt::format("the condition \"{}\" on \"{}\" needs a \"value\"", mode, name));
         return false;
       }
-      if (type == AnimatorParameterType::Int && !v["value"].is_number_integer()) {
-        ctx_.error(at + "/value", "expected a whole number, got " + typeName(v["value"]));
-        return false;
+      if (type == AnimatorParameterType::Int) {
+        const json& x = v["value"];
+        if (!x.is_number_integer()) {
+          ctx_.error(at + "/value", "expected a whole number, got " + typeName(x));
+          return false;
+        }
+        const long long n = x.get<long long>();
+        if (n < INT32_MIN || n > INT32_MAX) {
+          ctx_.error(at + "/value", "the number does not fit in 32 bits");
+          return false;
+        }
+        c.intValue = static_cast<int>(n);
       }
       if (!number(v["value"], at + "/value", c.value)) return false;
     } else if (v.contains("value")) {

@@ -11,7 +11,8 @@
 //     ],
 //     "clips": {                       // name -> length in seconds, loop flag
 //       "Idle":    {"length": 1.0, "loop": true},
-//       "Explota": {"length": 1.2}     // "loop" defaults to false
+//       "Explota": {"length": 1.2},    // "loop" defaults to false
+//       "Golpe": 0.25                  // just the length
 //     },
 //     "layers": [                      // layer 0 is the base layer
 //       {
@@ -80,6 +81,7 @@ struct AnimatorCondition {
   int parameter = -1;  // index into AnimatorController::parameters()
   ConditionMode mode = ConditionMode::True;
   float value = 0;
+  int intValue = 0;  // int parameters
 };
 
 struct AnimatorTransition {

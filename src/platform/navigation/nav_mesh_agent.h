@@ -64,8 +64,8 @@ class NavMeshAgent : public Component {
   // Drops the path; the agent brakes to a halt.
   void resetPath();
   // Teleports the agent to the mesh point nearest `position` (the path is
-  // kept and re-planned from there). False, with the agent off the mesh,
-  // when no mesh is near.
+  // kept and re-planned from there). False, and nothing changes, when no
+  // mesh is near.
   bool warp(const glm::vec3& position);
 
   // True from an accepted setDestination until resetPath() or arrival at the

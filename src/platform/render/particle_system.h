@@ -108,12 +108,10 @@ class ParticleSystem : public Component {
   Random random_;
   bool playing_ = false;
   bool paused_ = false;
-  bool stopped_ = true;       // emission ended by stop()
   double elapsed_ = 0;        // since play()
   float cycleTime_ = 0;
   float emitCarry_ = 0;       // fractional particles owed to the rate
-  long playedOnFrame_ = -1;   // the cycle's first burst is emitted on the next step
-  bool burstPending_ = false;
+  long playedOnFrame_ = -1;   // time counts from the frame after play()
 };
 
 }  // namespace savia

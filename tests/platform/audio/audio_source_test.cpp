@@ -20,10 +20,10 @@ Asset<AudioClip> tone(double seconds, const std::string& name = "tono") {
 
 // Plays its source when asked, from update(), and records what the source
 // reports in every later update().
-class Listener : public Component {
-  SAVIA_COMPONENT(Listener)
+class AudioProbe : public Component {
+  SAVIA_COMPONENT(AudioProbe)
  public:
-  static void reflect(Reflect<Listener>&) {}
+  static void reflect(Reflect<AudioProbe>&) {}
   bool playNext = false;
   std::vector<bool> playing;
   std::vector<float> times;
@@ -38,18 +38,18 @@ class Listener : public Component {
     times.push_back(s->time());
   }
 };
-SAVIA_REGISTER(Listener)
+SAVIA_REGISTER(AudioProbe)
 
 // Turns its object's play-on-awake off when it wakes, as level scripts do.
-class MuteOnAwake : public Component {
-  SAVIA_COMPONENT(MuteOnAwake)
+class AudioMuteOnAwake : public Component {
+  SAVIA_COMPONENT(AudioMuteOnAwake)
  public:
-  static void reflect(Reflect<MuteOnAwake>&) {}
+  static void reflect(Reflect<AudioMuteOnAwake>&) {}
   void awake() override {
     if (auto* s = gameObject().getComponent<AudioSource>()) s->playOnAwake = false;
   }
 };
-SAVIA_REGISTER(MuteOnAwake)
+SAVIA_REGISTER(AudioMuteOnAwake)
 
 class AudioSourceTest : public WorldTest {
  public:
@@ -79,7 +79,7 @@ TEST_F(AudioSourceTest, ClipEndsInTheFirstFrameWhereItsLengthHasPassed) {
     AudioSource& s = o.addComponent<AudioSource>();
     s.clip = tone(0.5);
     s.playOnAwake = false;
-    Listener& l = o.addComponent<Listener>();
+    AudioProbe& l = o.addComponent<AudioProbe>();
     l.playNext = true;
     world().enter(o);
     frames(1, c.dt);  // plays in this frame's update()
@@ -208,7 +208,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenEnabledUnlessTurnedOffWhileWaking) 
   GameObject& o = world().createDetached("Silencio");
   AudioSource& off = o.addComponent<AudioSource>();  // playOnAwake defaults to true
   off.clip = tone(0.5);
-  o.addComponent<MuteOnAwake>();
+  o.addComponent<AudioMuteOnAwake>();
   world().enter(o);
   frames(1, 0.1f);
   EXPECT_FALSE(off.isPlaying());

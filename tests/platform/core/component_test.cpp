@@ -105,6 +105,19 @@ TEST_F(MessagesTest, InvokeCallsOnceWhenGameTimeReachesTheDelay) {
   EXPECT_FALSE(r.isInvoking("Ping"));
 }
 
+Routine invokeNowAfterAFrame(PruebaReceptor* r) {
+  co_await nextFrame();
+  r->invoke("Ping", 0);
+}
+
+TEST_F(MessagesTest, AZeroDelayScheduledBeforeTheDelayedCallsStepRunsInTheSameFrame) {
+  GameObject& o = world().createObject("o");
+  auto& r = receiver(o, "r");
+  r.startRoutine(invokeNowAfterAFrame(&r));  // routines resume before delayed calls
+  frames(2, kDt);
+  EXPECT_EQ(take(), (Calls{"r.Ping@1"}));
+}
+
 TEST_F(MessagesTest, InvokeRepeatingCallsEveryPeriodAfterTheFirstDelay) {
   GameObject& o = world().createObject("o");
   auto& r = receiver(o, "r");
@@ -188,6 +201,19 @@ TEST_F(MessagesTest, ARepeatingCallMayCancelOrRescheduleItselfFromInside) {
   take();
   frames(8, kDt);
   EXPECT_EQ(take(), (Calls{"s.Ping@8", "s.Ping@10", "s.Ping@12"}));
+}
+
+// Unlike routines, delayed calls are not tied to activity: only cancelInvoke
+// or the component's destruction ends them.
+TEST_F(MessagesTest, DelayedCallsGoOnWhileTheComponentIsDisabledOrItsObjectInactive) {
+  GameObject& o = world().createObject("o");
+  auto& r = receiver(o, "r");
+  r.invoke("Ping", 0.25f);
+  r.invokeRepeating("ActualizarBarraDeVida", 0.25f, 0.25f);
+  r.setEnabled(false);
+  o.setActive(false);
+  frames(4, kDt);
+  EXPECT_EQ(take(), (Calls{"r.Ping@2", "r.ActualizarBarraDeVida@2", "r.ActualizarBarraDeVida@4"}));
 }
 
 TEST_F(MessagesTest, DelayedCallsOfADestroyedComponentAreDropped) {

@@ -321,6 +321,29 @@ TEST_F(LifecycleTest, AnObjectDestroyedByARoutineStillGetsLateUpdateAndWhatItsOn
   EXPECT_EQ(world().objectCount(), 0u);
 }
 
+TEST_F(LifecycleTest, AComponentReEnabledDuringUpdateStillGetsLateUpdateOfThatFrame) {
+  Tracer& a = make("a");
+  Tracer& b = make("b");
+  world().step(0.01f);
+  b.setEnabled(false);
+  take();
+  a.onUpdate = [&](Tracer&) { b.setEnabled(true); };
+  world().step(0.01f);
+  auto t = take();
+  std::erase_if(t, [](const std::string& s) { return s.ends_with(".fixedUpdate"); });
+  EXPECT_EQ(t, (Trace{"a.update", "b.onEnable", "b.update", "a.lateUpdate", "b.lateUpdate"}))
+      << "b comes after a in dispatch order, so it even gets this frame's update";
+}
+
+TEST_F(LifecycleTest, AnObjectThatNeverBecameActiveGetsNoOnDestroy) {
+  Tracer& a = make("a", false);
+  auto h = a.gameObject().handle();
+  world().destroy(a.gameObject());
+  world().step(0.01f);
+  EXPECT_FALSE(h);
+  EXPECT_TRUE(take().empty());
+}
+
 // Components that spawn an object when they are destroyed (an effect, a
 // drop): tearing the whole world down must cope with the object table growing.
 TEST_F(LifecycleTest, TearingTheWorldDownCopesWithOnDestroyCreatingObjects) {

@@ -154,6 +154,10 @@ Routine grandparent(std::vector<std::string>* trace, World* w) {
   trace->push_back("gp.begin@" + std::to_string(w->time().frameCount));
   co_await [](std::vector<std::string>* t, World* world) -> Routine {
     t->push_back("parent.begin@" + std::to_string(world->time().frameCount));
+    co_await [](std::vector<std::string>* t2) -> Routine {
+      t2->push_back("instant child");  // no wait: the parent does not suspend
+      co_return;
+    }(t);
     co_await child(t, world, 0.25);
     t->push_back("parent.after-child@" + std::to_string(world->time().frameCount));
     co_await child(t, world, 0);  // a child with a zero wait still takes a frame
@@ -167,7 +171,7 @@ TEST_F(RoutineTest, NestedRoutinesRunAsChildrenAndTheirParentsResumeTheSameFrame
   std::vector<std::string> trace;
   RoutineId id = h.startRoutine(grandparent(&trace, &world()));
   frames(5, kDt);
-  EXPECT_EQ(trace, (std::vector<std::string>{"gp.begin@0", "parent.begin@0", "child.begin@0", "child.end@2",
+  EXPECT_EQ(trace, (std::vector<std::string>{"gp.begin@0", "parent.begin@0", "instant child", "child.begin@0", "child.end@2",
                                              "parent.after-child@2", "child.begin@2", "child.end@3", "parent.end@3",
                                              "gp.end@3"}));
   EXPECT_FALSE(world().routines().running(id));
@@ -181,7 +185,7 @@ TEST_F(RoutineTest, StoppingAParentStopsTheChildItWaitsFor) {
   world().step(kDt);
   h.stopRoutine(id);
   frames(5, kDt);
-  EXPECT_EQ(trace, (std::vector<std::string>{"gp.begin@0", "parent.begin@0", "child.begin@0"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"gp.begin@0", "parent.begin@0", "instant child", "child.begin@0"}));
   EXPECT_EQ(world().routines().count(), 0);
 }
 

@@ -146,13 +146,14 @@ TEST_F(ColliderTest, BadMeshAndTerrainDataAreReportedAndInert) {
     SCOPED_TRACE(c.label);
     world().log().clearCapture();
     GameObject& o = object("Malo", {0, 0, 0});
-    c.make(o);
-    EXPECT_EQ(world().log().countCaptured(LogLevel::Error, c.message), 1);
+    c.make(o);  // fields set after the component joined the scene
     RaycastHit hit;
     EXPECT_FALSE(ph().raycast({0.2f, 10, 0.2f}, {0, -1, 0}, hit, 100));
     EXPECT_TRUE(ph().overlapSphere({0.2f, 0, 0.2f}, 1).empty());
+    EXPECT_EQ(world().log().countCaptured(LogLevel::Error, c.message), 1);
     steps(2);  // no repeated report
     EXPECT_EQ(world().log().countCaptured(LogLevel::Error, c.message), 1);
+    EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "no choca con nada"), 1);
     world().destroy(o);
     frames(1, 0);
   }

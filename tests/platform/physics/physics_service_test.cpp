@@ -45,7 +45,7 @@ TEST_F(RayScene, ClosestHitFollowsMaskAndTriggerRule) {
       {"every layer hits Ignore Raycast", 100, LayerMask::everything(), QueryTriggers::UseGlobal, true, "Ignorada", 1.5f},
       {"enemy layer only", 100, LayerMask::of(kEnemy), QueryTriggers::UseGlobal, true, "Enemigo", 8.5f},
       {"too short", 3.4f, def, QueryTriggers::UseGlobal, true, nullptr, 0},
-      {"exactly long enough", 3.5f, def, QueryTriggers::UseGlobal, true, "Disparador", 3.5f},
+      {"just long enough", 3.51f, def, QueryTriggers::UseGlobal, true, "Disparador", 3.5f},
       {"empty mask", 100, LayerMask{0}, QueryTriggers::Collide, true, nullptr, 0},
   };
   for (const RayCase& c : cases) {

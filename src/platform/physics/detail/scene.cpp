@@ -23,6 +23,8 @@ PairKey keyOf(const ColliderEntry& a, const ColliderEntry& b) {
   return a.serial < b.serial ? PairKey{a.serial, b.serial} : PairKey{b.serial, a.serial};
 }
 
+bool gone(const ColliderEntry& e) { return e.object->isDestroyed() || e.collider->isDestroyed(); }
+
 bool isConcave(ColliderShape k) { return k == ColliderShape::Mesh || k == ColliderShape::Terrain; }
 
 btTransform poseOf(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
@@ -268,10 +270,12 @@ void Scene::rebuildShape(ColliderEntry& e, const ShapeDesc& d) {
   e.mesh.reset();
   e.heightData.clear();
   const ScaledShape& s = e.scaled;
+  // Reported once per distinct fault, so fixing one field and breaking
+  // another is heard again.
   auto bad = [&](const std::string& why) {
-    if (!e.reportedBadShape)
+    if (e.reportedProblem != why)
       world.log().error("El {0} de \"{1}\" {2}; no choca con nada", e.collider->type().name, e.object->path(), why);
-    e.reportedBadShape = true;
+    e.reportedProblem = why;
   };
   switch (s.kind) {
     case ColliderShape::Box: {
@@ -297,7 +301,7 @@ void Scene::rebuildShape(ColliderEntry& e, const ShapeDesc& d) {
     case ColliderShape::Mesh: {
       const auto& v = *d.vertices;
       const auto& t = *d.triangles;
-      if (t.empty()) return bad("no tiene triángulos");
+      if (t.empty()) return;  // nothing to collide with yet (often filled in right after creation)
       if (t.size() % 3 != 0) return bad("tiene " + std::to_string(t.size()) + " índices, que no forman triángulos completos");
       for (std::size_t i = 0; i < t.size(); ++i)
         if (t[i] < 0 || static_cast<std::size_t>(t[i]) >= v.size())
@@ -332,7 +336,7 @@ void Scene::rebuildShape(ColliderEntry& e, const ShapeDesc& d) {
       break;
     }
   }
-  e.reportedBadShape = false;
+  e.reportedProblem.clear();
 }
 
 void Scene::refreshCollider(ColliderEntry& e, bool moved, bool rehash) {
@@ -667,7 +671,10 @@ void Scene::detectContacts() {
       auto* a = static_cast<ColliderEntry*>(o0->getUserPointer());
       auto* b = static_cast<ColliderEntry*>(o1->getUserPointer());
       if (a->serial > b->serial) std::swap(a, b);
-      auto [it, inserted] = triggerPairs.try_emplace(keyOf(*a, *b));
+      const PairKey key = keyOf(*a, *b);
+      // Something destroyed this frame is gone for new contacts already.
+      if (!triggerPairs.count(key) && (gone(*a) || gone(*b))) continue;
+      auto [it, inserted] = triggerPairs.try_emplace(key);
       if (inserted) {
         it->second.a = handleOf(a->collider);
         it->second.b = handleOf(b->collider);
@@ -685,7 +692,7 @@ void Scene::detectContacts() {
         if (pt.getDistance() > kTouchDistance) continue;
         ColliderEntry* ca = entryFor(mf->getBody0(), pt.m_index0);
         ColliderEntry* cb = entryFor(mf->getBody1(), pt.m_index1);
-        if (!ca || !cb || ca == cb) continue;
+        if (!ca || !cb || ca == cb || gone(*ca) || gone(*cb)) continue;
         glm::vec3 normal = gl(pt.m_normalWorldOnB);  // from body1 towards body0
         if (ca->serial > cb->serial) {
           std::swap(ca, cb);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -105,7 +106,7 @@ struct ColliderEntry {
   glm::vec3 localPosition{0};  // relative to the body
   glm::quat localRotation{1, 0, 0, 0};
   std::uint64_t contentHash = 0;  // mesh / terrain data the shape was built from
-  bool reportedBadShape = false;
+  std::string reportedProblem;
 };
 
 struct BodyEntry {

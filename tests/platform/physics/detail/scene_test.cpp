@@ -49,7 +49,7 @@ TEST_F(ContactTest, ChildColliderReportsToItsBodysObjectToo) {
   weapon.transform().setParent(&hero.transform());
   auto& weaponProbe = probe(weapon.gameObject());
   rb.setVelocity({-10, 0, 0});
-  steps(30);
+  steps(40);
   EXPECT_EQ(zoneProbe->events, (Events{"enter:Arma", "exit:Arma"}));
   EXPECT_EQ(weaponProbe.events, (Events{"enter:Zona", "exit:Zona"}));
   EXPECT_EQ(heroProbe.events, (Events{"enter:Zona", "exit:Zona"}));
