@@ -21,4 +21,9 @@ void SwapObj::onDisable() {
   if (aplicado_) aplicar(false);
 }
 
+// Removing just this component (its object stays) also swaps back.
+void SwapObj::onDestroy() {
+  if (aplicado_) aplicar(false);
+}
+
 }  // namespace savia

@@ -19,6 +19,7 @@ class SwapObj : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override;
 
  private:
   void aplicar(bool activo);

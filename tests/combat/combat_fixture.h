@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "combat/BriselPorCentro.h"
-#include "combat/SaludEntidad.h"
-#include "combat/SimpleGravity.h"
-#include "combat/ZombieContador.h"
+#include "combat/brisel_por_centro.h"
+#include "combat/salud_entidad.h"
+#include "combat/simple_gravity.h"
+#include "combat/zombie_contador.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/gameplay/damage.h"
 #include "platform/physics/physics.h"

@@ -3,11 +3,11 @@
 // ground check, health, movement, animator and shooter, with its sticks, its
 // projectile template, the daytime object and a main camera.
 #include "combat/combat_fixture.h"
-#include "heroes/VornakShoot.h"
+#include "heroes/vornak_shoot.h"
 #include "platform/animation/animator.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
-#include "player/PlayerMovement.h"
+#include "player/player_movement.h"
 
 namespace savia::test {
 

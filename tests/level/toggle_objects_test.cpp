@@ -51,7 +51,7 @@ TEST_F(ToggleTest, SwapObjSwapsTheGroupsBackAndForthWithItsObject) {
   }
 }
 
-TEST_F(ToggleTest, SwapObjIgnoresItsComponentBeingSwitchedOffAlone) {
+TEST_F(ToggleTest, SwapObjFollowsItsObjectNotAPauseOfItsComponent) {
   // A pause disables components, not objects: the groups must not flip.
   GameObject& a = obj("A");
   auto& s = inactiveWith<SwapObj>("Interruptor");
@@ -62,6 +62,12 @@ TEST_F(ToggleTest, SwapObjIgnoresItsComponentBeingSwitchedOffAlone) {
   s.setEnabled(true);
   EXPECT_FALSE(a.activeSelf());
   s.gameObject().setActive(false);
+  EXPECT_TRUE(a.activeSelf());
+  // Removing only the component swaps back too.
+  s.gameObject().setActive(true);
+  EXPECT_FALSE(a.activeSelf());
+  world().destroy(s);
+  frames(1);
   EXPECT_TRUE(a.activeSelf());
 }
 

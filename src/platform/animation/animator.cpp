@@ -16,7 +16,7 @@ namespace {
 
 // Float sums of frame times land a hair under round values (60 × 1/60 s);
 // treat anything that close as reached.
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kNormalizedEpsilon = 1e-6;
 
 const char* typeWord(AnimatorParameterType t) {
   switch (t) {
@@ -229,12 +229,12 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
 bool Animator::exitTimeReached(const AnimatorTransition& t, const AnimatorState& s, double prev, double now) const {
   if (!t.exitTime) return true;
   const double e = *t.exitTime;
-  if (!ctl()->stateLoops(s) || e >= 1) return now >= e - kTimeEpsilon;
+  if (!ctl()->stateLoops(s) || e >= 1) return now >= e - kNormalizedEpsilon;
   // A looping state offers its exit point once per loop.
-  const double frac = now - std::floor(now + kTimeEpsilon);
-  const double prevFrac = prev - std::floor(prev + kTimeEpsilon);
-  const bool wrapped = std::floor(now + kTimeEpsilon) > std::floor(prev + kTimeEpsilon);
-  return frac >= e - kTimeEpsilon || (wrapped && prevFrac < e);
+  const double frac = now - std::floor(now + kNormalizedEpsilon);
+  const double prevFrac = prev - std::floor(prev + kNormalizedEpsilon);
+  const bool wrapped = std::floor(now + kNormalizedEpsilon) > std::floor(prev + kNormalizedEpsilon);
+  return frac >= e - kNormalizedEpsilon || (wrapped && prevFrac < e);
 }
 
 void Animator::evaluate(float seconds) {

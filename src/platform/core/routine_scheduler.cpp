@@ -99,8 +99,8 @@ bool RoutineScheduler::due(const RoutineEntry& e) const {
   switch (e.kind) {
     case WaitKind::None:
     case WaitKind::Frame: return true;
-    case WaitKind::Scaled: return time_.time >= e.until - 1e-9;
-    case WaitKind::Unscaled: return time_.unscaledTime >= e.until - 1e-9;
+    case WaitKind::Scaled: return time_.time >= e.until - kTimeEpsilon;
+    case WaitKind::Unscaled: return time_.unscaledTime >= e.until - kTimeEpsilon;
     case WaitKind::Until: return !e.predicate || e.predicate();
   }
   return false;

@@ -2,6 +2,10 @@
 
 namespace savia {
 
+// Slack for "is this time due" tests: game time sums float frame times, so a
+// 1.5 s wait at 0.02 s frames would otherwise end one frame late.
+inline constexpr double kTimeEpsilon = 1e-5;
+
 // Game time runs scaled by `timeScale`; unscaled time follows the frame clock
 // regardless of it; real time counts from start-up.
 struct Time {

@@ -29,6 +29,7 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
 }
 
 World::~World() {
+  shuttingDown_ = true;
   dropSceneRequest();
   tearingDown_ = true;
   ++busy_;
@@ -100,7 +101,7 @@ void World::runPendingStarts() {
 void World::fixedSteps() {
   fixedAccumulator_ += time_.deltaTime;
   const double stepLength = time_.fixedDeltaTime;
-  while (fixedAccumulator_ >= stepLength - 1e-9) {
+  while (fixedAccumulator_ >= stepLength - kTimeEpsilon) {
     fixedAccumulator_ -= stepLength;
     time_.inFixedStep = true;
     const std::size_t n = components_.size();
@@ -138,7 +139,7 @@ void World::processInvokes() {
   const std::size_t n = invocations_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = invocations_[i].target.get();
-    if (!c || time_.time < invocations_[i].due - 1e-9) continue;
+    if (!c || time_.time < invocations_[i].due - kTimeEpsilon) continue;
     MessageFn fn = c->type().message(invocations_[i].operation);
     if (invocations_[i].period > 0)
       invocations_[i].due += invocations_[i].period;
@@ -447,7 +448,7 @@ void World::processDestruction() {
     for (auto it = pendingDestroy_.begin(); it != pendingDestroy_.end();) {
       if (!it->object) {
         it = pendingDestroy_.erase(it);
-      } else if (time_.time >= it->due - 1e-9) {
+      } else if (time_.time >= it->due - kTimeEpsilon) {
         due.push_back(*it);
         it = pendingDestroy_.erase(it);
       } else {
@@ -582,8 +583,10 @@ void World::applySceneLoad() {
 }
 
 void World::unloadScene() {
+  unloadingScene_ = true;
   for (GameObject* root : rootObjects())
     if (!root->survives_) destroyNow(*root);
+  unloadingScene_ = false;
   // Delayed destructions of the survivors still fall due; those of the
   // objects just destroyed read as empty and are dropped.
   processDestruction();

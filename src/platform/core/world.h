@@ -115,6 +115,10 @@ class World {
   // frame, since the caller's own code is still running.
   bool loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
   const std::string& activeSceneName() const { return activeScene_; }
+  // True while a replacing scene load tears the old scene down, or while the
+  // world itself shuts down: destruction then is not a game event.
+  bool isUnloadingScene() const { return unloadingScene_; }
+  bool isShuttingDown() const { return shuttingDown_; }
   Signal<const std::string&, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
   std::optional<std::filesystem::path> resolveScene(std::string_view nameOrPath) const;
 
@@ -216,6 +220,8 @@ class World {
   bool objectsDirty_ = false;
 
   std::string activeScene_;
+  bool unloadingScene_ = false;
+  bool shuttingDown_ = false;
   struct SceneRequest {
     std::filesystem::path path;
     std::string name;

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "combat/SaludEntidad.h"
-#include "combat/ZombieContador.h"
+#include "combat/salud_entidad.h"
+#include "combat/zombie_contador.h"
 #include "platform/physics/collider.h"
 
 namespace savia {

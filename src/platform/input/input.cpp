@@ -47,7 +47,7 @@ void Input::feedScript() {
   const Time& t = world().time();
   for (auto& e : script_) {
     if (e.time < -0.5) continue;  // already fed
-    const bool due = e.frame >= 0 ? t.frameCount >= e.frame : t.unscaledTime >= e.time - 1e-9;
+    const bool due = e.frame >= 0 ? t.frameCount >= e.frame : t.unscaledTime >= e.time - kTimeEpsilon;
     if (!due) continue;
     switch (e.kind) {
       case InputEvent::Kind::KeyDown: keyEvent(e.key, true); break;

@@ -83,11 +83,15 @@ void UiButton::awake() { world().service<UiService>(); }
 
 // Selection -------------------------------------------------------------------------
 
-EventSystem* EventSystem::current(World& world) { return world.findObjectOfType<EventSystem>(); }
+EventSystem* EventSystem::current(World& world) {
+  // Every event system registers with the UI service when loaded.
+  UiService* ui = world.findService<UiService>();
+  return ui ? ui->eventSystem() : nullptr;
+}
 
 void EventSystem::setSelected(GameObject* object) { selected_ = object ? object->handle() : Handle<GameObject>(); }
 
-void EventSystem::awake() { world().service<UiService>(); }
+void EventSystem::awake() { world().service<UiService>().track(*this); }
 
 void EventSystem::start() {
   if (firstSelected && !selected_) setSelected(firstSelected.get());

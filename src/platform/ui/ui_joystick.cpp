@@ -77,7 +77,7 @@ void UiJoystick::refresh(const Input& input) {
 }
 
 void UiJoystick::moveHandle() {
-  if (UiRect* h = handle.get()) h->anchoredPosition = value_ * handleRange;
+  if (UiRect* h = handleRect.get()) h->anchoredPosition = value_ * handleRange;
 }
 
 }  // namespace savia

@@ -22,7 +22,7 @@ class UiJoystick : public Component {
   float handleRange = 50;  // pixels of travel for a full push
   float deadZone = 0;      // pushes shorter than this read zero
   UiAxisOptions axisOptions = UiAxisOptions::Both;
-  Handle<UiRect> handle;   // the knob, moved to value * handleRange
+  Handle<UiRect> handleRect;  // the knob, moved to value * handleRange
   KeyCode keyUp, keyDown, keyLeft, keyRight;  // "None": not bound
   int mouseButton = -1;                       // -1: not bound
   glm::vec2 mouseButtonValue{0, 1};           // value while that button is held
@@ -31,7 +31,7 @@ class UiJoystick : public Component {
     r.field("handleRange", &UiJoystick::handleRange)
      .field("deadZone", &UiJoystick::deadZone)
      .field("axisOptions", &UiJoystick::axisOptions)
-     .field("handle", &UiJoystick::handle)
+     .field("handleRect", &UiJoystick::handleRect)
      .field("keyUp", &UiJoystick::keyUp)
      .field("keyDown", &UiJoystick::keyDown)
      .field("keyLeft", &UiJoystick::keyLeft)

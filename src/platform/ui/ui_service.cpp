@@ -30,6 +30,18 @@ void UiService::track(UiJoystick& stick) {
   sticks_.push_back(handleOf(&stick));
 }
 
+void UiService::track(EventSystem& system) {
+  for (auto& h : eventSystems_)
+    if (h.get() == &system) return;
+  eventSystems_.push_back(handleOf(&system));
+}
+
+EventSystem* UiService::eventSystem() const {
+  for (auto& h : eventSystems_)
+    if (EventSystem* e = h.get(); e && e->isActiveAndEnabled()) return e;
+  return nullptr;
+}
+
 // Order and hit testing ------------------------------------------------------------
 
 std::vector<GameObject*> UiService::drawOrder() const {
@@ -94,7 +106,7 @@ void UiService::pointerDown(bool mouse, int finger, const glm::vec2& p) {
   if (findPointer(mouse, finger)) pointerUp(mouse, finger, p, true);  // a lost release
   Pointer ptr{mouse, finger, {}};
   Component* h = handlerAt(p);
-  EventSystem* es = EventSystem::current(world());
+  EventSystem* es = eventSystem();
   if (auto* stick = dynamic_cast<UiJoystick*>(h)) {
     if (!stick->isDragging()) {  // one pointer per stick
       stick->beginDrag(p);
@@ -198,10 +210,11 @@ void UiService::beginFrame() {
   processPointers();
 
   std::erase_if(sticks_, [](const Handle<UiJoystick>& h) { return !h; });
+  std::erase_if(eventSystems_, [](const Handle<EventSystem>& h) { return !h; });
   for (std::size_t i = 0; i < sticks_.size(); ++i)
     if (UiJoystick* s = sticks_[i].get(); s && s->isActiveAndEnabled()) s->refresh(input);
 
-  if (EventSystem* es = EventSystem::current(world()))
+  if (EventSystem* es = eventSystem())
     if (GameObject* sel = es->selected(); sel && sel->activeInHierarchy() && input.getKeyDown(es->submitKey.name))
       if (UiButton* b = sel->getComponent<UiButton>()) b->click();
 }

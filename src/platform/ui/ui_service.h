@@ -15,6 +15,7 @@ namespace savia {
 class GameObject;
 class Component;
 class UiJoystick;
+class EventSystem;
 struct ScriptedUiEvent;
 
 enum class CursorLockMode { None, Locked, Confined };
@@ -67,6 +68,9 @@ class UiService : public Service {
   // Sticks announce themselves when loaded, so their key bindings are read
   // every frame without searching the scene.
   void track(UiJoystick& stick);
+  void track(EventSystem& system);
+  // The first active, enabled event system, or null.
+  EventSystem* eventSystem() const;
 
  private:
   struct Pointer {
@@ -86,6 +90,7 @@ class UiService : public Service {
   std::vector<UiLabel> labels_;
   std::vector<Pointer> pointers_;
   std::vector<Handle<UiJoystick>> sticks_;
+  std::vector<Handle<EventSystem>> eventSystems_;
 };
 
 }  // namespace savia

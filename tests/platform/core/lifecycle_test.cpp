@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,35 @@ TEST_F(LifecycleTest, AnObjectThatNeverBecameActiveGetsNoOnDestroy) {
   world().step(0.01f);
   EXPECT_FALSE(h);
   EXPECT_TRUE(take().empty());
+}
+
+// Makes one traced object from its beginFrame, the first time.
+class PruebaServicioCreador : public Service {
+ public:
+  using Service::Service;
+  bool done = false;
+  void beginFrame() override {
+    if (std::exchange(done, true)) return;
+    GameObject& o = world().createDetached("s");
+    o.addComponent<Tracer>().label = "s";
+    world().enter(o);
+  }
+};
+
+TEST_F(LifecycleTest, StartComesInTheSameFrameForObjectsMadeBeforeIt) {
+  Tracer& a = make("a");  // before the first frame
+  a.onUpdate = [&](Tracer& self) {
+    if (self.gameObject().name() == "a" && world().time().frameCount == 1) make("u");  // during update
+  };
+  world().service<PruebaServicioCreador>();
+  world().step(0.01f);
+  auto t = take();
+  std::erase_if(t, [](const std::string& s) { return s.ends_with(".fixedUpdate"); });
+  EXPECT_EQ(t, (Trace{"a.awake", "a.onEnable", "s.awake", "s.onEnable", "a.start", "s.start", "a.update", "u.awake",
+                      "u.onEnable", "s.update", "a.lateUpdate", "s.lateUpdate"}));
+  world().step(0.01f);
+  t = take();
+  EXPECT_EQ(t.front(), "u.start") << "made during update: started in the next frame";
 }
 
 // Components that spawn an object when they are destroyed (an effect, a

@@ -174,6 +174,19 @@ TEST_F(WorldObjectsTest, ClonesOfAnInactiveLiveObjectStartInactiveUnlessAskedOth
   EXPECT_EQ(world().activeCountOnLayer(9), 2);
 }
 
+TEST_F(WorldObjectsTest, AClonerMayAskForAnInactiveCloneOfAnActiveObject) {
+  Tree t = makeTree(world(), true);
+  woken.clear();
+  GameObject& clone = world().instantiate(*t.root, {0, 0, 0}, glm::quat(1, 0, 0, 0), nullptr, false);
+  EXPECT_FALSE(clone.activeSelf());
+  EXPECT_TRUE(woken.empty());
+  world().step(0.02f);
+  EXPECT_FALSE(clone.getComponent<PruebaEnlaces>()->isActiveAndEnabled());
+  EXPECT_EQ(world().activeCountOnLayer(9), 1) << "only the source";
+  clone.setActive(true);
+  EXPECT_EQ(woken, (std::vector<std::string>{"R(Clone)", "R(Clone)/C"}));
+}
+
 TEST_F(WorldObjectsTest, ACloneUnderAParentTakesTheGivenWorldPoseAndTheParentsActivity) {
   Tree t = makeTree(world(), true);
   GameObject& holder = world().createObject("Contenedor");

@@ -342,7 +342,7 @@ TEST_F(UiInteractionTest, JoystickValueFromADragWithDeadZoneAndLimit) {
 TEST_F(UiInteractionTest, JoystickLetsGoOnReleaseAndMovesItsHandle) {
   UiJoystick& j = stick("Stick", {200, 200});
   GameObject& knob = rect("Mando", {0, 0}, {40, 40}, &j.gameObject());
-  j.handle = handleOf(knob.getComponent<UiRect>());
+  j.handleRect = handleOf(knob.getComponent<UiRect>());
   dragStick(*this, j, {0, 0}, {25, 0});
   EXPECT_TRUE(j.isDragging());
   EXPECT_EQ(knob.getComponent<UiRect>()->anchoredPosition, glm::vec2(25, 0));  // half of the 50 px travel

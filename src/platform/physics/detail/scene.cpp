@@ -256,6 +256,9 @@ void Scene::placeInBullet(ColliderEntry& e) {
   e.bt.setCollisionShape(e.shape.get());
   e.bt.forceActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(&e.bt, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+  // Adding takes the bare shape box; Bullet's own refresh widens it by the
+  // contact margin like every moved object's.
+  dynamics.updateSingleAabb(&e.bt);
   e.inBullet = true;
 }
 

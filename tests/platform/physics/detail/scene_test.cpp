@@ -98,6 +98,15 @@ TEST_F(ContactTest, ExitIsDeliveredWhenOneSideGoesAway) {
   }
 }
 
+TEST_F(ContactTest, ObjectsDestroyedThisFrameStartNoContact) {
+  auto& ball = sphere("Bola", {5, 0, 0});
+  steps(1);
+  ball.transform().setPosition({0, 0, 0});
+  world().destroy(ball.gameObject());
+  steps(2);
+  EXPECT_EQ(zoneProbe->events, Events{});
+}
+
 TEST_F(ContactTest, DisabledTriggerSideAndReenabledCollider) {
   auto& ball = sphere("Bola", {0, 0, 0});
   steps(1);

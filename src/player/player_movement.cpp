@@ -1,4 +1,4 @@
-#include "player/PlayerMovement.h"
+#include "player/player_movement.h"
 
 #include <cmath>
 

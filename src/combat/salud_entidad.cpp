@@ -1,4 +1,4 @@
-#include "combat/SaludEntidad.h"
+#include "combat/salud_entidad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +87,8 @@ void SaludEntidad::ManejarMuerte() {
 }
 
 void SaludEntidad::onDestroy() {
-  if (destruccionAceptada) return;
+  // Leaving a scene or quitting destroys everything: that is no misuse.
+  if (destruccionAceptada || world().isUnloadingScene() || world().isShuttingDown()) return;
   world().log().error("ERROR CRÍTICO: El objeto '{0}' con SaludEntidad fue destruido por una función externa. ¡Usa RecibirDaño()!",
                       gameObject().name());
 }

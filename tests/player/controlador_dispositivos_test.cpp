@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/physics.h"
-#include "player/ControladorDispositivos.h"
+#include "player/controlador_dispositivos.h"
 #include "support/world_fixture.h"
 
 namespace savia::test {

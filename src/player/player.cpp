@@ -1,4 +1,4 @@
-#include "player/Player.h"
+#include "player/player.h"
 
 #include "platform/input/actions.h"
 #include "platform/physics/physics.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "combat/BarraSalud.h"
+#include "combat/barra_salud.h"
 #include "platform/render/camera.h"
 #include "support/world_fixture.h"
 

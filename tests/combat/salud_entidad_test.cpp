@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -208,6 +210,45 @@ TEST_F(SaludEntidadTest, HealingStopsAtTheMaximumAndRaisesNoEvent) {
   EXPECT_EQ(s.saludActual, 100);
   EXPECT_EQ(eventos, 0);
   EXPECT_FALSE(s.popEnCurso());
+}
+
+}  // namespace
+}  // namespace savia::test
+
+namespace savia::test {
+namespace {
+
+// Leaving a scene and shutting the world down destroy every object; neither
+// is the misuse the critical error is about.
+TEST(SaludEntidadTeardown, SceneChangeAndShutdownAreNotOutsideDestruction) {
+  auto dir = std::filesystem::temp_directory_path() / ("savia-salud-teardown-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "Vacia.json") << R"({"objects": []})";
+  WorldOptions o;
+  o.assetsDir = dir;
+  o.prefsDir = dir / "prefs";
+  const auto logFile = dir / "log.txt";
+  {
+    World world(o);
+    world.log().setConsole(false);
+    ASSERT_TRUE(world.log().openFile(logFile.string()));
+    world.createObject("Casa").addComponent<SaludEntidad>();
+    world.step(0.02f);
+    ASSERT_TRUE(world.loadSceneNow("Vacia"));
+    EXPECT_FALSE(world.log().hasCaptured("ERROR CRÍTICO"));
+    world.createObject("Otra").addComponent<SaludEntidad>();
+    world.step(0.02f);
+    world.destroy(*world.find("Otra"));  // control: a real outside destruction is still reported
+    world.step(0.02f);
+    world.createObject("Ultima").addComponent<SaludEntidad>();
+    world.step(0.02f);
+  }
+  std::ifstream in(logFile);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("'Otra'"), std::string::npos);
+  EXPECT_EQ(text.find("'Casa'"), std::string::npos);
+  EXPECT_EQ(text.find("'Ultima'"), std::string::npos) << "destroyed by the world shutting down";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "player/PlayerMove.h"
+#include "player/player_move.h"
 #include "player/input_fixture.h"
 
 namespace savia::test {

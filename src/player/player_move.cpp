@@ -1,4 +1,4 @@
-#include "player/PlayerMove.h"
+#include "player/player_move.h"
 
 #include "platform/input/actions.h"
 #include "platform/physics/physics.h"

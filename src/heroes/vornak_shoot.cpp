@@ -1,14 +1,14 @@
-#include "heroes/VornakShoot.h"
+#include "heroes/vornak_shoot.h"
 
 #include <cmath>
 
-#include "combat/BriselPorCentro.h"
-#include "combat/SaludEntidad.h"
-#include "combat/SimpleGravity.h"
+#include "combat/brisel_por_centro.h"
+#include "combat/salud_entidad.h"
+#include "combat/simple_gravity.h"
 #include "platform/gameplay/damage.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "player/PlayerMovement.h"
+#include "player/player_movement.h"
 
 namespace savia {
 

@@ -1,4 +1,4 @@
-#include "combat/KillPopUI.h"
+#include "combat/kill_pop_ui.h"
 
 #include "platform/ui/ui.h"
 

@@ -1,4 +1,4 @@
-#include "player/ControladorDispositivos.h"
+#include "player/controlador_dispositivos.h"
 
 #include "platform/physics/physics.h"
 

@@ -1,4 +1,4 @@
-#include "combat/SimpleGravity.h"
+#include "combat/simple_gravity.h"
 
 #include "platform/physics/physics.h"
 

@@ -4,14 +4,14 @@
 #include <string_view>
 #include <vector>
 
-#include "combat/SaludEntidad.h"
-#include "combat/SimpleGravity.h"
+#include "combat/salud_entidad.h"
+#include "combat/simple_gravity.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
-#include "player/PlayerMovement.h"
+#include "player/player_movement.h"
 
 namespace savia {
 

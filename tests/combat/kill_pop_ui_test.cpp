@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "combat/KillPopUI.h"
+#include "combat/kill_pop_ui.h"
 #include "platform/ui/ui.h"
 #include "support/world_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "combat/BarraSalud.h"
+#include "combat/barra_salud.h"
 
 #include "platform/render/camera.h"
 

@@ -1,4 +1,4 @@
-#include "combat/ZombieContador.h"
+#include "combat/zombie_contador.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "combat/BriselPorCentro.h"
+#include "combat/brisel_por_centro.h"
 
-#include "combat/SaludEntidad.h"
-#include "combat/ZombieContador.h"
+#include "combat/salud_entidad.h"
+#include "combat/zombie_contador.h"
 #include "platform/gameplay/damage.h"
 #include "platform/physics/physics.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "player/Player.h"
+#include "player/player.h"
 #include "player/input_fixture.h"
 
 namespace savia::test {

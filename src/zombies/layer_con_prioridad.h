@@ -1,0 +1,41 @@
+#pragma once
+#include <span>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace savia {
+
+class Collider;
+
+// One entry of a zombie's target list: colliders on these layers are
+// candidates, and a larger `prioridad` is preferred over any distance.
+struct LayerConPrioridad {
+  LayerMask capa;
+  int prioridad = 0;
+
+  static void reflect(Reflect<LayerConPrioridad>& r) {
+    r.field("capa", &LayerConPrioridad::capa).field("prioridad", &LayerConPrioridad::prioridad);
+  }
+};
+
+// What a target search needs to know. Shared by every zombie that picks its
+// prey by layer priority, so they all break ties the same way.
+struct BusquedaPorPrioridad {
+  const std::vector<LayerConPrioridad>* lista1 = nullptr;
+  const std::vector<LayerConPrioridad>* lista2 = nullptr;
+  Transform* player = nullptr;  // a designated candidate outside the lists
+  int prioridadPlayer = 0;
+  float radio = 0;
+};
+
+// The best candidate around `buscador`: the highest priority wins, then the
+// smallest squared distance; on a full tie the one found first stays (first
+// list before the second, then query order), and `player` loses ties against
+// layer candidates. Colliders on the searcher's own object never count; the
+// result is a collider's own transform, which may be a child of the real
+// target. `buffer` receives the overlap results (no allocation per query).
+Transform* buscarObjetivoPorPrioridad(Transform& buscador, const BusquedaPorPrioridad& busqueda,
+                                      std::span<Collider*> buffer);
+
+}  // namespace savia
