@@ -26,6 +26,10 @@ float distancia2(const glm::vec3& a, const glm::vec3& b) {
   const glm::vec3 d = a - b;
   return glm::dot(d, d);
 }
+
+Handle<Transform> handleDe(Transform* t) {
+  return t ? Handle<Transform>(t, t->gameObject().lifeToken()) : Handle<Transform>();
+}
 }  // namespace
 
 void ZombieMovement::start() { iniciar(); }
@@ -55,7 +59,7 @@ void ZombieMovement::update() {
   tiempoChequeoObjetivo_ += world().time().deltaTime;
   if (tiempoChequeoObjetivo_ >= intervaloChequeoObjetivo) {
     tiempoChequeoObjetivo_ = 0;
-    objetivoActual_ = handleOf(BuscarObjetivo());
+    objetivoActual_ = handleDe(BuscarObjetivo());
   }
 
   if (Transform* objetivo = objetivoActual_.get()) {
@@ -115,10 +119,9 @@ void ZombieMovement::MoverHacia(const glm::vec3& punto) {
   NavMeshAgent* a = agente.get();
   if (!a || !a->isOnNavMesh() || estaStunneado_) return;
   if (!hayDestinoPrevio_ || distancia2(punto, destinoPrevio_) > kUmbralDestino2) {
-    if (a->setDestination(punto)) {
-      destinoPrevio_ = punto;
-      hayDestinoPrevio_ = true;
-    }
+    a->setDestination(punto);
+    destinoPrevio_ = punto;
+    hayDestinoPrevio_ = true;
   }
   a->isStopped = false;
 }
@@ -255,7 +258,7 @@ Routine ZombieMovement::ImpactoConPausa() {
   co_await seconds(azar.range(tiempoMinPausaDano, tiempoMaxPausaDano));
 
   estaStunneado_ = false;
-  objetivoActual_ = handleOf(BuscarObjetivo());
+  objetivoActual_ = handleDe(BuscarObjetivo());
   if (Transform* objetivo = objetivoActual_.get()) MoverHacia(ObtenerDestinoConDesvio(objetivo->position()));
 }
 

@@ -117,10 +117,10 @@ TEST_F(DetectoresTest, TriggerDestroysWhatEntersOnTheLayerAndSwitchesTheListOff)
     luz.setActive(true);
     GameObject& o = obj(v.name, {10, 0, 0}, v.layer);
     o.addComponent<SphereCollider>();
+    Handle<GameObject> h = o.handle();
     frames(2, 0.02f);
     o.transform().setPosition({0, 0, 0});
     frames(3, 0.02f);
-    Handle<GameObject> h = o.handle();
     EXPECT_EQ(!h, v.destroyed);
     EXPECT_EQ(luz.activeSelf(), !v.destroyed);
     if (v.destroyed) ++destroyedSoFar;

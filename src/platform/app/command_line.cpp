@@ -16,8 +16,9 @@ bool number(const std::string& s, T& out) {
 std::string usageText() {
   return "usage: savia [--headless] [--scene NAME_OR_PATH] [--seconds S | --frames N] [--dt SECONDS]\n"
          "             [--seed N] [--input SCRIPT.json] [--dump OUT.json] [--prefs-dir DIR]\n"
-         "             [--log-file PATH] [--assets DIR]\n"
+         "             [--log-file PATH] [--assets DIR] [--autoplay]\n"
          "             [--windowed | --fullscreen] [--resolution WxH] [--max-fps N]\n"
+         "             [--screenshot FILE.png]\n"
          "See docs/command-line.md.\n";
 }
 
@@ -36,6 +37,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     std::string v;
     if (a == "--headless") {
       cl.headless = true;
+    } else if (a == "--autoplay") {
+      cl.autoplay = true;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else if (a == "--windowed") {
@@ -82,6 +85,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return error = fmt::format("--resolution needs WIDTHxHEIGHT, not \"{}\"", v), std::nullopt;
       cl.width = w;
       cl.height = h;
+    } else if (a == "--screenshot") {
+      if (!value(cl.screenshot)) return std::nullopt;
     } else if (a == "--max-fps") {
       int n;
       if (!value(v)) return std::nullopt;
@@ -94,6 +99,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (cl.seconds && cl.frames) {
     error = "use either --seconds or --frames, not both";
+    return std::nullopt;
+  }
+  if (!cl.screenshot.empty() && cl.headless) {
+    error = "--screenshot draws the run and cannot be combined with --headless";
     return std::nullopt;
   }
   return cl;

@@ -19,10 +19,14 @@ struct CommandLine {
   std::string prefsDir;
   std::string logFile;
   std::string assetsDir;
+  // Demo mode: bots drive every hero and the run ends with the battle.
+  bool autoplay = false;
   // Window options (used by the windowed runner).
   std::optional<bool> fullscreen;
   std::optional<int> width, height;
   std::optional<int> maxFps;
+  // Renders the fixed-step run off-screen and writes its last frame here.
+  std::string screenshot;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

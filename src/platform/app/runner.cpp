@@ -12,19 +12,16 @@
 
 namespace savia {
 
-int runHeadless(const CommandLine& cl) {
-  WorldOptions options;
-  options.assetsDir = cl.assetsDir;
-  options.prefsDir = cl.prefsDir;
-  options.seed = cl.seed;
-  options.headless = true;
-  World world(options);
+int openLogFile(World& world, const CommandLine& cl) {
   world.log().setCapture(false);  // long runs must not grow memory
   if (!cl.logFile.empty() && !world.log().openFile(cl.logFile)) {
     std::fprintf(stderr, "savia: cannot open the log file %s\n", cl.logFile.c_str());
     return kExitBadCommandLine;
   }
+  return kExitOk;
+}
 
+int loadScriptAndScene(World& world, const CommandLine& cl) {
   if (!cl.inputScript.empty()) {
     InputScriptResult script;
     try {
@@ -46,24 +43,39 @@ int runHeadless(const CommandLine& cl) {
     std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
     return kExitSceneFailed;
   }
+  return kExitOk;
+}
 
-  long frames = 0;
-  if (cl.frames)
-    frames = *cl.frames;
-  else
-    frames = std::lround((cl.seconds ? *cl.seconds : kDefaultHeadlessSeconds) / cl.dt);
-  for (long i = 0; i < frames; ++i) world.step(cl.dt);
-  world.prefs().save();
+long fixedRunFrames(const CommandLine& cl) {
+  if (cl.frames) return *cl.frames;
+  return std::lround((cl.seconds ? *cl.seconds : kDefaultHeadlessSeconds) / cl.dt);
+}
 
-  if (!cl.dumpFile.empty()) {
-    std::ofstream out(cl.dumpFile, std::ios::binary | std::ios::trunc);
-    out << dumpWorld(world).dump(2) << "\n";
-    if (!out) {
-      std::fprintf(stderr, "savia: cannot write the dump to %s\n", cl.dumpFile.c_str());
-      return kExitDumpFailed;
-    }
+int writeDumpIfAsked(World& world, const CommandLine& cl) {
+  if (cl.dumpFile.empty()) return kExitOk;
+  std::ofstream out(cl.dumpFile, std::ios::binary | std::ios::trunc);
+  out << dumpWorld(world).dump(2) << "\n";
+  if (!out) {
+    std::fprintf(stderr, "savia: cannot write the dump to %s\n", cl.dumpFile.c_str());
+    return kExitDumpFailed;
   }
   return kExitOk;
+}
+
+int runHeadless(const CommandLine& cl) {
+  WorldOptions options;
+  options.assetsDir = cl.assetsDir;
+  options.prefsDir = cl.prefsDir;
+  options.seed = cl.seed;
+  options.headless = true;
+  World world(options);
+  if (int rc = openLogFile(world, cl); rc != kExitOk) return rc;
+  if (int rc = loadScriptAndScene(world, cl); rc != kExitOk) return rc;
+
+  const long frames = fixedRunFrames(cl);
+  for (long i = 0; i < frames; ++i) world.step(cl.dt);
+  world.prefs().save();
+  return writeDumpIfAsked(world, cl);
 }
 
 }  // namespace savia

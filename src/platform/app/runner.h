@@ -3,13 +3,29 @@
 
 namespace savia {
 
+class World;
+
 inline constexpr const char* kDefaultScene = "Demo";
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
 
 // Exit codes of the game.
-enum ExitCode : int { kExitOk = 0, kExitBadCommandLine = 2, kExitSceneFailed = 3, kExitDumpFailed = 4 };
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitBadCommandLine = 2,
+  kExitSceneFailed = 3,
+  kExitDumpFailed = 4,
+  kExitScreenshotFailed = 5,
+};
 
 // Runs the frame loop with a fixed frame time, no window and no sound device.
 int runHeadless(const CommandLine& commandLine);
+
+// The parts of a fixed-frame-time run that headless runs and screenshots
+// share. Each returns kExitOk or the exit code to stop with (after printing
+// why on standard error).
+int openLogFile(World& world, const CommandLine& commandLine);
+int loadScriptAndScene(World& world, const CommandLine& commandLine);
+long fixedRunFrames(const CommandLine& commandLine);
+int writeDumpIfAsked(World& world, const CommandLine& commandLine);
 
 }  // namespace savia

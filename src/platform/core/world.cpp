@@ -190,6 +190,11 @@ void World::registerComponent(Component& c) {
 
 void World::enter(GameObject& root, Transform* parent) {
   BusyScope busy(busy_);
+  registerTree(root, parent);
+  propagateActive(root, parent ? parent->gameObject().activeInHierarchy_ : true);
+}
+
+void World::registerTree(GameObject& root, Transform* parent) {
   if (parent) root.transform().setParent(parent, false);
   // Children join their parent's scene; a root keeps the scene a loader gave it.
   const std::string scene = parent ? parent->gameObject().scene_ : root.scene_.empty() ? activeScene_ : root.scene_;
@@ -204,7 +209,6 @@ void World::enter(GameObject& root, Transform* parent) {
       components_.push_back(c.get());
     }
   });
-  propagateActive(root, parent ? parent->gameObject().activeInHierarchy_ : true);
 }
 
 void World::discardDetached(GameObject& root) {
@@ -225,21 +229,36 @@ void World::keepAsPrototype(GameObject& root) {
   forEachInTree(root, [](GameObject& o) { o.prototype_ = true; });
 }
 
+// The whole subtree's flags change first, then the components hear of it in
+// tree order: when an onEnable runs, every object of the tree already reads
+// as active (and can be found).
 void World::propagateActive(GameObject& o, bool parentActive) {
+  std::vector<Handle<GameObject>> changed;
+  collectActiveChanges(o, parentActive, changed);
+  for (auto& h : changed) {
+    GameObject* c = h.get();
+    if (!c || c->gone_) continue;
+    if (c->activeInHierarchy_)
+      objectActivated(*c);
+    else
+      objectDeactivated(*c);
+  }
+}
+
+void World::collectActiveChanges(GameObject& o, bool parentActive, std::vector<Handle<GameObject>>& changed) {
   const bool now = parentActive && o.activeSelf_ && !o.gone_;
   if (now != o.activeInHierarchy_) {
     o.activeInHierarchy_ = now;
     if (now)
-      objectActivated(o);
+      addToLayer(o, o.layer_);
     else
-      objectDeactivated(o);
+      removeFromLayer(o, o.layer_);
+    changed.push_back(o.handle());
   }
-  auto children = o.transform().children();  // callbacks may re-parent
-  for (Transform* t : children) propagateActive(t->gameObject(), o.activeInHierarchy_);
+  for (Transform* t : o.transform().children()) collectActiveChanges(t->gameObject(), o.activeInHierarchy_, changed);
 }
 
 void World::objectActivated(GameObject& o) {
-  addToLayer(o, o.layer_);
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     // A hook of an earlier component deactivated the object: the rest wait
     // for its next activation.
@@ -259,7 +278,6 @@ void World::objectActivated(GameObject& o) {
 }
 
 void World::objectDeactivated(GameObject& o) {
-  removeFromLayer(o, o.layer_);
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.enableCalled_) {
@@ -407,7 +425,13 @@ GameObject& World::instantiate(GameObject& source, const glm::vec3& position, co
 }
 
 GameObject& World::instantiate(GameObject& source, Transform* parent) {
-  return instantiate(source, source.transform().position(), source.transform().rotation(), parent);
+  if (!parent) return instantiate(source, source.transform().position(), source.transform().rotation(), nullptr);
+  // Under a parent the clone keeps the source's local pose, as UI and effect
+  // templates are laid out relative to whatever holds them.
+  GameObject& root = cloneDetached(source);
+  root.name_ += "(Clone)";
+  enter(root, parent);
+  return root;
 }
 
 GameObject* World::instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
@@ -624,10 +648,16 @@ void World::enterLoadedScene(const std::string& name, LoadSceneMode mode, const 
     unloadScene();
     activeScene_ = name;
   }
+  // Every object of the scene exists (and can be found) before the first
+  // awake() runs, so components may look each other up while waking.
   for (GameObject* root : roots) {
     root->scene_ = name;
-    enter(*root, nullptr);
+    registerTree(*root, nullptr);
   }
+  std::vector<Handle<GameObject>> changed;
+  for (GameObject* root : roots) collectActiveChanges(*root, true, changed);
+  for (auto& h : changed)
+    if (GameObject* o = h.get(); o && !o->gone_ && o->activeInHierarchy_) objectActivated(*o);
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->sceneLoaded();
   sceneLoaded_.emit(name, mode);
 }

@@ -68,6 +68,8 @@ class World {
   // the clone. The clone is active unless `active` says otherwise.
   GameObject& instantiate(GameObject& source, const glm::vec3& position, const glm::quat& rotation,
                           Transform* parent = nullptr, std::optional<bool> active = std::nullopt);
+  // Without a parent the clone takes the source's world pose; under a parent
+  // it keeps the source's local pose.
   GameObject& instantiate(GameObject& source, Transform* parent = nullptr);
   GameObject* instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
                           Transform* parent = nullptr);
@@ -168,8 +170,10 @@ class World {
   };
 
   void registerComponent(Component& c);
+  void registerTree(GameObject& root, Transform* parent);
   void dispatchAwakeEnable(GameObject& root);
   void propagateActive(GameObject& o, bool parentActive);
+  void collectActiveChanges(GameObject& o, bool parentActive, std::vector<Handle<GameObject>>& changed);
   void objectActivated(GameObject& o);
   void objectDeactivated(GameObject& o);
   void runPendingStarts();

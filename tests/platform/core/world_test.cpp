@@ -201,6 +201,16 @@ TEST_F(WorldObjectsTest, ACloneUnderAParentTakesTheGivenWorldPoseAndTheParentsAc
   EXPECT_EQ(clone.path(), "Contenedor/R(Clone)");
 }
 
+TEST_F(WorldObjectsTest, ACloneGivenOnlyAParentKeepsTheSourcesLocalPose) {
+  Tree t = makeTree(world(), true);
+  t.root->transform().setPosition({3, 0, 0});
+  GameObject& holder = world().createObject("Contenedor");
+  holder.transform().setPosition({10, 0, 0});
+  GameObject& clone = world().instantiate(*t.root, &holder.transform());
+  EXPECT_NEAR(clone.transform().localPosition().x, 3, 1e-5);
+  EXPECT_NEAR(clone.transform().position().x, 13, 1e-5);
+}
+
 TEST_F(WorldObjectsTest, InstantiatingAnEmptyTemplateIsLoggedAndReturnsNothing) {
   Template empty;
   EXPECT_EQ(world().instantiate(empty, {0, 0, 0}, glm::quat(1, 0, 0, 0)), nullptr);

@@ -82,10 +82,12 @@ struct ColliderEntry {
   std::uint64_t serial = 0;
   std::size_t index = 0;  // in Scene::colliders
 
-  btCollisionObject bt;
-  std::unique_ptr<btCollisionShape> shape;  // null: the shape is unusable (bad data)
+  // The data a mesh or height-field shape reads, declared first so it
+  // outlives the shape.
   std::unique_ptr<btTriangleMesh> mesh;
   std::vector<float> heightData;
+  std::unique_ptr<btCollisionShape> shape;  // null: the shape is unusable (bad data)
+  btCollisionObject bt;
   ScaledShape scaled;
   bool shapeKnown = false;
   bool inBullet = false;
@@ -116,9 +118,9 @@ struct BodyEntry {
   Transform* transform = nullptr;
   std::size_t index = 0;
 
-  std::unique_ptr<btRigidBody> bt;
-  std::unique_ptr<btCompoundShape> compound;
   btSphereShape placeholder{0.05f};  // for a body without solid colliders
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> bt;  // after its shapes: goes first
   std::vector<ColliderEntry*> members;   // colliders moving with this body
   std::vector<ColliderEntry*> children;  // compound child i ↔ children[i]
   bool shapeless = true;

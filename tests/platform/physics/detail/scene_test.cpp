@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "../physics_fixture.h"
 
 namespace savia::test {
@@ -259,6 +261,52 @@ TEST_F(CollisionTest, TriggersNeverBlockBodies) {
   steps(60);
   EXPECT_LT(ball.transform().position().y, -2);
   EXPECT_EQ(ballProbe.events, (Events{"enter:Zona", "exit:Zona"}));
+}
+
+TEST_F(CollisionTest, ASolidTurnedTriggerLetsBodiesThrough) {
+  auto& floor = box("Suelo", {0, -0.5f, 0}, {10, 1, 10});
+  auto& ball = sphere("Bola", {0, 1, 0});
+  ball.gameObject().addComponent<RigidBody>();
+  steps(50);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.03f);
+  floor.isTrigger = true;
+  steps(50);
+  EXPECT_LT(ball.transform().position().y, -1);
+  floor.isTrigger = false;  // and solid again: it does not catch what is already below
+  steps(10);
+  EXPECT_LT(ball.transform().position().y, -2);
+}
+
+TEST_F(CollisionTest, MeshUnderADynamicBodyIsLeftOutOfItsCollisions) {
+  box("Suelo", {0, -0.5f, 0}, {10, 1, 10});
+  GameObject& rock = object("Roca", {0, 3, 0});
+  rock.addComponent<RigidBody>();
+  auto& mesh = rock.addComponent<MeshCollider>();
+  mesh.vertices = {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}};
+  mesh.triangles = {0, 1, 2};
+  steps(80);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "El MeshCollider de \"Roca\" no puede moverse"), 1);
+  EXPECT_LT(rock.transform().position().y, -3);  // fell through the floor
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0, -1.5f, 0}, {0, -1, 0}, hit, 100, LayerMask::everything()));
+  EXPECT_EQ(hit.collider, &mesh);  // yet queries see it where the body took it
+  EXPECT_NEAR(hit.point.y, rock.transform().position().y, 1e-3);
+}
+
+TEST_F(CollisionTest, UnloadingTheSceneEmptiesThePhysicsScene) {
+  box("Suelo", {0, -0.5f, 0}, {10, 1, 10});
+  sphere("Bola", {0, 2, 0}).gameObject().addComponent<RigidBody>();
+  steps(5);
+  EXPECT_EQ(ph().colliderCount(), 2);
+  EXPECT_EQ(ph().bodyCount(), 1);
+  const auto file = tempDir() / "vacia.json";
+  std::ofstream(file) << R"({"objects": []})";
+  ASSERT_TRUE(world().loadSceneNow(file.string()));
+  EXPECT_EQ(ph().colliderCount(), 0);
+  EXPECT_EQ(ph().bodyCount(), 0);
+  RaycastHit hit;
+  EXPECT_FALSE(ph().raycast({0, 5, 0}, {0, -1, 0}, hit, 100));
+  steps(2);
 }
 
 }  // namespace

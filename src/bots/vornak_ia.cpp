@@ -1,0 +1,185 @@
+#include "bots/vornak_ia.h"
+
+#include <array>
+#include <cmath>
+
+#include "combat/brisel_por_centro.h"
+#include "platform/physics/physics.h"
+
+namespace savia {
+
+SAVIA_REGISTER(VornakIA)
+
+namespace {
+
+Handle<Transform> transformDe(Collider& c) {
+  return Handle<Transform>(&c.transform(), c.gameObject().lifeToken());
+}
+
+}  // namespace
+
+void VornakIA::TomarComponentes() {
+  GameObject& o = gameObject();
+  if (!agent) agent = handleOf(o.getComponent<NavMeshAgent>());
+  if (!shooter) shooter = handleOf(o.getComponent<VornakShoot>());
+  if (!animator) animator = handleOf(o.getComponent<Animator>());
+  if (!quibberBombScript) quibberBombScript = handleOf(o.getComponent<QuibberBomb>());
+}
+
+void VornakIA::start() {
+  TomarComponentes();
+  disparosRestantes = disparosPorRafaga;
+  const float ahora = static_cast<float>(world().time().time);
+  tiempoSiguienteDisparo = ahora;
+  tiempoSiguienteRafaga = ahora;
+}
+
+void VornakIA::ActivarIA(bool estado) {
+  // Character switching may hand the hero over before this bot's first frame.
+  TomarComponentes();
+  activa = estado;
+  if (NavMeshAgent* a = agent.get()) a->setEnabled(estado);
+  if (auto* controlador = gameObject().getComponent<CharacterController>()) controlador->setEnabled(!estado);
+  if (VornakShoot* s = shooter.get()) s->SetControlJugador(!estado);
+  if (QuibberBomb* q = quibberBombScript.get()) q->bloqueadoPorIA = estado;
+}
+
+void VornakIA::caminar(bool valor) {
+  if (Animator* a = animator.get()) a->setBool(Anim_Walking, valor);
+}
+
+void VornakIA::MoverA(const glm::vec3& destino) {
+  NavMeshHit punto;
+  if (samplePosition(world(), destino, kRadioBusquedaMalla, punto)) agent->setDestination(punto.position);
+}
+
+glm::vec3 VornakIA::destinoSeguro(const glm::vec3& direccion, float distancia) {
+  const glm::vec3 yo = transform().position();
+  NavMeshHit punto;
+  if (samplePosition(world(), yo + direccion * distancia, kRadioDestinoSeguro, punto)) return punto.position;
+  return yo;
+}
+
+glm::vec3 VornakIA::puntoDeApuntado() const {
+  return objetivoActual->position() + glm::vec3(0, kAlturaApuntado, 0);
+}
+
+glm::vec3 VornakIA::origenDeDisparo() const {
+  if (Transform* boca = shooter->puntoDisparo.get()) return boca->position();
+  return transform().position();
+}
+
+void VornakIA::update() {
+  QuibberBomb* quibber = quibberBombScript.get();
+  if (!activa || !shooter || !agent || !jugadorPrincipal) {
+    if (quibber) quibber->bloqueadoPorIA = false;
+    return;
+  }
+  const glm::vec3 yo = transform().position();
+
+  std::array<Collider*, 50> zombis{};
+  const int n = physics(world()).overlapSphere(yo, radioDeteccion, zombis, layerZombies);
+
+  objetivoActual.reset();
+  float mejor = 0;
+  Collider* peligro = nullptr;
+  for (int i = 0; i < n; ++i) {
+    const float d = glm::distance(yo, zombis[i]->transform().position());
+    if (!objetivoActual || d < mejor) {
+      objetivoActual = transformDe(*zombis[i]);
+      mejor = d;
+    }
+    if (!peligro && d < distanciaSeguraDisparo) peligro = zombis[i];
+  }
+
+  if (peligro) {
+    const glm::vec3 huida = normalizarOCero(yo - peligro->transform().position());
+    MoverA(destinoSeguro(huida, kDistanciaHuida));
+    caminar(true);
+    return;
+  }
+
+  NavMeshAgent& a = *agent;
+  if (Transform* objetivo = objetivoActual.get()) {
+    const glm::vec3 pos = objetivo->position();
+    if (TieneLineaDeTiro()) {
+      if (glm::distance(yo, pos) > rangoDisparo) {
+        MoverA(pos);
+      } else {
+        a.resetPath();
+        DispararAlObjetivo();
+      }
+    } else if (auto lateral = BuscarPosicionLateral()) {
+      MoverA(*lateral);
+    } else {
+      MoverA(pos);
+    }
+    transform().lookAt({pos.x, yo.y, pos.z});
+  } else {
+    const glm::vec3 jugador = jugadorPrincipal->position();
+    const float d = glm::distance(yo, jugador);
+    if (d > distanciaMaxJugador) {
+      MoverA(jugador);
+    } else if (d < distanciaMinJugador) {
+      MoverA(yo + kPasoAlejarse * normalizarOCero(yo - jugador));
+    } else if (!a.hasPath()) {
+      Random& azar = world().random();
+      const float dx = azar.range(-kRadioDeambular, kRadioDeambular);
+      const float dz = azar.range(-kRadioDeambular, kRadioDeambular);
+      MoverA(yo + glm::vec3(dx, 0, dz));
+    }
+  }
+  caminar(glm::length(a.velocity()) > kVelocidadCaminar);
+}
+
+bool VornakIA::TieneLineaDeTiro() {
+  if (!objetivoActual) return false;
+  const glm::vec3 origen = origenDeDisparo();
+  const glm::vec3 direccion = normalizarOCero(puntoDeApuntado() - origen);
+  RaycastHit golpe;
+  const LayerMask mascara{layerZombies.bits | layerObstaculos.bits};
+  if (!physics(world()).raycast(origen, direccion, golpe, rangoDisparo, mascara)) return false;
+  return layerZombies.contains(golpe.collider->gameObject().layer());
+}
+
+std::optional<glm::vec3> VornakIA::BuscarPosicionLateral() {
+  if (!objetivoActual) return std::nullopt;
+  Transform& t = transform();
+  const glm::vec3 yo = t.position();
+  const glm::vec3 apuntado = puntoDeApuntado();
+  const std::array<glm::vec3, 4> direcciones{t.right(), -t.right(), t.forward(), -t.forward()};
+  for (const glm::vec3& dir : direcciones) {
+    NavMeshHit punto;
+    if (!samplePosition(world(), yo + dir * kPasoLateral, kRadioBusquedaMalla, punto)) continue;
+    const glm::vec3 desde = punto.position + glm::vec3(0, kAlturaLateral, 0);
+    const glm::vec3 haciaObjetivo = normalizarOCero(apuntado - desde);
+    RaycastHit golpe;
+    if (!physics(world()).raycast(desde, haciaObjetivo, golpe, rangoDisparo, layerObstaculos)) return punto.position;
+  }
+  return std::nullopt;
+}
+
+void VornakIA::DispararAlObjetivo() {
+  VornakShoot& s = *shooter;
+  if (s.EstaRecargando()) return;
+  if (s.municionActual <= 0) {
+    s.IniciarRecarga();
+    return;
+  }
+  const double ahora = world().time().time;
+  if (disparosRestantes > 0) {
+    if (ahora >= static_cast<double>(tiempoSiguienteDisparo)) {
+      s.Disparar(normalizarOCero(puntoDeApuntado() - origenDeDisparo()), false);
+      --disparosRestantes;
+      tiempoSiguienteDisparo = static_cast<float>(ahora) + s.tiempoEntreDisparos;
+    }
+    return;
+  }
+  if (ahora >= static_cast<double>(tiempoSiguienteRafaga)) {
+    disparosRestantes = disparosPorRafaga;
+    tiempoSiguienteDisparo = static_cast<float>(ahora);
+    tiempoSiguienteRafaga = static_cast<float>(ahora) + tiempoEntreRafagas;
+  }
+}
+
+}  // namespace savia

@@ -1,0 +1,38 @@
+#include "heroes/quibber_explosion.h"
+
+#include "combat/zombie_contador.h"
+#include "platform/gameplay/damage.h"
+#include "platform/physics/physics.h"
+
+namespace savia {
+
+SAVIA_REGISTER(QuibberExplosion)
+
+void QuibberExplosion::Configurar(float tiempo, float dmg, float radio, const Template& efecto) {
+  tiempoAntesDeExplotar = tiempo;
+  daño = dmg;
+  radioDaño = radio;
+  efectoExplosion = efecto;
+  // One bomb, one explosion: a second set-up relights the same fuse.
+  if (rutinaMecha_ != 0) stopRoutine(rutinaMecha_);
+  rutinaMecha_ = startRoutine(Mecha());
+}
+
+bool QuibberExplosion::mechaEncendida() const { return rutinaMecha_ != 0 && world().routines().running(rutinaMecha_); }
+
+Routine QuibberExplosion::Mecha() {
+  co_await seconds(tiempoAntesDeExplotar);
+  Explotar();
+}
+
+void QuibberExplosion::Explotar() {
+  const glm::vec3 centro = transform().position();
+  const int danio = truncateDamage(daño);
+  for (Collider* c : physics(world()).overlapSphere(centro, radioDaño, LayerMask::everything()))
+    if (auto* contador = c->gameObject().getComponent<ZombieContador>()) contador->RecibirImpacto(danio);
+  if (efectoExplosion)
+    if (GameObject* efecto = world().instantiate(efectoExplosion, centro, glm::quat(1, 0, 0, 0))) efecto->setActive(true);
+  world().destroy(gameObject());
+}
+
+}  // namespace savia

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace savia {
+
+struct MeshData;
+
+// Per-instance data of lit meshes, one record per drawn object.
+struct MeshInstance {
+  float model[16];   // column-major object-to-world matrix
+  float color[4];    // linear RGBA tint
+  float params[4];   // x: receives shadows, y: reflection strength, z: unlit
+  float emission[4]; // added after lighting
+};
+
+// A static triangle mesh (position + uv) with its own instance buffer, drawn
+// instanced so hundreds of objects cost a handful of draw calls.
+class GlMesh {
+ public:
+  GlMesh() = default;
+  GlMesh(const GlMesh&) = delete;
+  GlMesh& operator=(const GlMesh&) = delete;
+  ~GlMesh();
+  void upload(const MeshData& data);
+  // Uploads the instances and draws them all.
+  void drawInstances(const std::vector<MeshInstance>& instances);
+  int indexCount() const { return indexCount_; }
+
+ private:
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, instanceVbo_ = 0;
+  int indexCount_ = 0;
+  std::size_t instanceCapacity_ = 0;
+};
+
+// An RGBA8 texture with a full mipmap chain. `baseLevel` skips the top
+// levels (the texture quality setting).
+class GlTexture {
+ public:
+  GlTexture() = default;
+  GlTexture(const GlTexture&) = delete;
+  GlTexture& operator=(const GlTexture&) = delete;
+  ~GlTexture();
+  // Rows top first.
+  void upload(int width, int height, const std::uint8_t* rgba, bool mipmaps = true);
+  void setBaseLevel(int skipped);
+  unsigned id() const { return texture_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int levels() const { return levels_; }
+  int baseLevel() const { return baseLevel_; }
+
+ private:
+  unsigned texture_ = 0;
+  int width_ = 0, height_ = 0, levels_ = 1, baseLevel_ = 0;
+};
+
+// An off-screen colour (RGBA8 texture) + depth target.
+class GlFramebuffer {
+ public:
+  GlFramebuffer() = default;
+  GlFramebuffer(const GlFramebuffer&) = delete;
+  GlFramebuffer& operator=(const GlFramebuffer&) = delete;
+  ~GlFramebuffer();
+  // Recreates the storage when the size changes; false if incomplete.
+  bool ensure(int width, int height);
+  unsigned framebuffer() const { return fbo_; }
+  unsigned colorTexture() const { return color_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  void release();
+  unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+// A depth texture for the sun's shadow, with comparison sampling.
+class GlShadowMap {
+ public:
+  GlShadowMap() = default;
+  GlShadowMap(const GlShadowMap&) = delete;
+  GlShadowMap& operator=(const GlShadowMap&) = delete;
+  ~GlShadowMap();
+  bool ensure(int size);
+  unsigned framebuffer() const { return fbo_; }
+  unsigned texture() const { return depth_; }
+  int size() const { return size_; }
+
+ private:
+  unsigned fbo_ = 0, depth_ = 0;
+  int size_ = 0;
+};
+
+// The pixels of a framebuffer (0 = the window's back buffer), RGBA8 with the
+// top row first.
+std::vector<std::uint8_t> readPixels(unsigned framebuffer, int width, int height);
+
+}  // namespace savia

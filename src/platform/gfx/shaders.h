@@ -1,0 +1,261 @@
+#pragma once
+
+// GLSL 3.30 sources of the renderer's programs. Flat shading comes from the
+// screen-space derivatives of the world position, so meshes need no normals
+// and any non-uniform scale lights correctly.
+namespace savia::shaders {
+
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iParams;
+layout(location = 8) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vLight;
+flat out vec4 vColor;
+flat out vec4 vParams;
+flat out vec3 vEmission;
+void main() {
+  vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vEmission = iEmission.rgb;
+  vWorld = w.xyz;
+  vUv = aUv;
+  vColor = iColor;
+  vParams = iParams;
+  vLight = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Shared by every lit program (put between the version line and the
+// program's own source): sun, hemispheric ambient, shadow and fog.
+inline constexpr const char* kLighting = R"(
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec3 uFogParams;
+uniform vec3 uFogColor;
+uniform sampler2DShadow uShadow;
+uniform int uShadowMode;
+uniform float uShadowTexel;
+float shadowAt(vec4 lightPos, float ndl) {
+  if (uShadowMode == 0) return 1.0;
+  vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+  p.z -= 0.0008 + 0.002 * (1.0 - ndl);
+  if (uShadowMode == 1) return texture(uShadow, p);
+  float o = uShadowTexel * 0.75;
+  return 0.25 * (texture(uShadow, p + vec3(-o, -o, 0.0)) + texture(uShadow, p + vec3(o, -o, 0.0)) +
+                 texture(uShadow, p + vec3(-o, o, 0.0)) + texture(uShadow, p + vec3(o, o, 0.0)));
+}
+vec3 shade(vec3 albedo, vec3 n, vec4 lightPos, bool receives) {
+  float ndl = max(dot(n, uSunDir), 0.0);
+  float s = (ndl > 0.0 && receives) ? shadowAt(lightPos, ndl) : 1.0;
+  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+  return albedo * (ambient + uSunColor * ndl * s);
+}
+vec3 fogged(vec3 c, vec3 world) {
+  if (uFogMode < 0) return c;
+  float d = length(world - uCameraPos);
+  float f;
+  if (uFogMode == 0) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+  else if (uFogMode == 1) f = exp(-uFogParams.x * d);
+  else { float k = uFogParams.x * d; f = exp(-k * k); }
+  return mix(uFogColor, c, f);
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vLight;
+flat in vec4 vColor;
+flat in vec4 vParams;
+flat in vec3 vEmission;
+uniform sampler2D uTexture;
+uniform sampler2D uReflection;
+uniform mat4 uReflectionViewProj;
+uniform int uHasReflection;
+out vec4 oColor;
+void main() {
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  vec4 base = vColor * texture(uTexture, vUv);
+  vec3 c = vParams.z > 0.5 ? base.rgb : shade(base.rgb, n, vLight, vParams.x > 0.5);
+  if (uHasReflection == 1 && vParams.y > 0.0) {
+    vec4 r = uReflectionViewProj * vec4(vWorld, 1.0);
+    vec2 uv = r.xy / r.w * 0.5 + 0.5;
+    c = mix(c, texture(uReflection, uv).rgb, clamp(vParams.y, 0.0, 1.0));
+  }
+  oColor = vec4(fogged(c + vEmission, vWorld), base.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 oColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.45, dir.y))
+                        : mix(uHorizon, uBottom, smoothstep(0.0, 0.12, -dir.y));
+  oColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 iPosSize;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec2 c = vec2((gl_VertexID & 1) == 1 ? 1.0 : -1.0, (gl_VertexID & 2) == 2 ? 1.0 : -1.0);
+  vCorner = c;
+  vColor = iColor;
+  vec3 w = iPosSize.xyz + (uRight * c.x + uUp * c.y) * (0.5 * iPosSize.w);
+  vWorld = w;
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 oColor;
+void main() {
+  float r = length(vCorner);
+  float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+  if (a <= 0.003) discard;
+  oColor = vec4(fogged(vColor.rgb, vWorld), a);
+}
+)";
+
+inline constexpr const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vColor = aColor;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kLineFragment = R"(
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 oColor;
+void main() { oColor = vec4(fogged(vColor.rgb, vWorld), vColor.a); }
+)";
+
+// Grass blades: one triangle each (corner 0 and 1 at the root, 2 the tip),
+// bent by the wind at the tip.
+inline constexpr const char* kGrassVertex = R"(#version 330 core
+layout(location = 0) in vec4 aRootPhase;
+layout(location = 1) in vec2 aHeightCorner;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uTime;
+uniform vec3 uWave;
+out vec3 vWorld;
+out vec4 vLight;
+out float vTip;
+void main() {
+  float corner = aHeightCorner.y;
+  float height = aHeightCorner.x;
+  float side = corner < 0.5 ? -1.0 : (corner < 1.5 ? 1.0 : 0.0);
+  float tip = corner > 1.5 ? 1.0 : 0.0;
+  float yaw = aRootPhase.w * 6.2831853;
+  vec3 across = vec3(cos(yaw), 0.0, sin(yaw));
+  vec3 p = aRootPhase.xyz + across * side * 0.12 * height;
+  p.y += tip * height;
+  float sway = sin(uTime * uWave.y * 6.2831853 + aRootPhase.w * 40.0) * uWave.x * uWave.z;
+  p.xz += tip * sway * vec2(0.35, 0.2) * height;
+  vWorld = p;
+  vTip = tip;
+  vLight = uLightViewProj * vec4(p, 1.0);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+inline constexpr const char* kGrassFragment = R"(
+in vec3 vWorld;
+in vec4 vLight;
+in float vTip;
+uniform vec3 uGrassColor;
+out vec4 oColor;
+void main() {
+  vec3 albedo = uGrassColor * mix(0.55, 1.1, vTip);
+  oColor = vec4(fogged(shade(albedo, vec3(0.0, 1.0, 0.0), vLight, true), vWorld), 1.0);
+}
+)";
+
+// Dear ImGui vertices: 2D position, uv and packed colour; the matrix maps
+// the list's coordinates to the screen or into the world.
+inline constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uMatrix * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = vColor * texture(uTexture, vUv); }
+)";
+
+}  // namespace savia::shaders

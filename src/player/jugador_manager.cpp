@@ -1,0 +1,137 @@
+#include "player/jugador_manager.h"
+
+#include <algorithm>
+
+#include "bots/vornak_ia.h"
+#include "heroes/vornak_shoot.h"
+#include "platform/input/player_input.h"
+#include "platform/navigation/navigation.h"
+
+namespace savia {
+
+SAVIA_REGISTER(JugadorManager)
+
+namespace {
+
+// A hero destroyed this frame still answers until the frame ends, but is no
+// longer there for the player.
+GameObject* vivo(const Handle<GameObject>& h) {
+  GameObject* o = h.get();
+  return o && !o->isDestroyed() ? o : nullptr;
+}
+
+template <class T>
+T* entrada(const std::vector<Handle<T>>& lista, std::size_t i) {
+  return i < lista.size() ? lista[i].get() : nullptr;
+}
+
+}  // namespace
+
+bool JugadorManager::esNoSeleccionable(const GameObject* jugador) const {
+  return std::any_of(jugadoresNoSeleccionables.begin(), jugadoresNoSeleccionables.end(),
+                     [&](const Handle<GameObject>& h) { return h.get() == jugador; });
+}
+
+bool JugadorManager::esSeleccionable(const GameObject* jugador) const {
+  return jugador && !jugador->isDestroyed() && jugador->activeInHierarchy() && !esNoSeleccionable(jugador);
+}
+
+void JugadorManager::ConfigurarJugador(GameObject* jugador, bool esJugador) {
+  if (!jugador) return;
+  if (auto* shoot = jugador->getComponent<VornakShoot>()) shoot->SetControlJugador(esJugador);
+  if (auto* ia = jugador->getComponent<VornakIA>()) ia->ActivarIA(!esJugador);
+  if (auto* agente = jugador->getComponent<NavMeshAgent>()) agente->setEnabled(!esJugador);
+  if (auto* entradaJugador = jugador->getComponent<PlayerInput>())
+    entradaJugador->switchCurrentActionMap(esJugador ? kMapaJugador : kMapaUI);
+}
+
+void JugadorManager::start() {
+  std::vector<Handle<GameObject>> posibles;
+  for (const auto& h : jugadores)
+    if (!esNoSeleccionable(h.get())) posibles.push_back(h);
+  if (posibles.empty()) {
+    world().log().error("Debe haber al menos un jugador seleccionable.");
+    return;
+  }
+  jugadorActual = posibles[static_cast<std::size_t>(world().random().range(0, static_cast<int>(posibles.size())))];
+  ActualizarCamaras();
+  ConfigurarTodos();
+}
+
+void JugadorManager::update() {
+  GameObject* actual = vivo(jugadorActual);
+  if (!actual || !actual->activeInHierarchy()) ForzarCambioDeJugador();
+  Input& input = world().input();
+  if (input.getKeyDown(kTeclaCambio)) CambiarJugador();
+  if (input.getKeyDown(kTeclaCamara)) {
+    usandoCamaraSecundaria = !usandoCamaraSecundaria;
+    ActualizarCamaras();
+  }
+  RevisarJugadoresActivos();
+}
+
+void JugadorManager::ConfigurarTodos() {
+  GameObject* actual = vivo(jugadorActual);
+  for (const auto& h : jugadores) {
+    GameObject* jugador = vivo(h);
+    ConfigurarJugador(jugador, jugador && jugador == actual);
+  }
+}
+
+void JugadorManager::CambiarJugador() {
+  std::vector<GameObject*> candidatos;
+  GameObject* actual = jugadorActual.get();
+  for (const auto& h : jugadores) {
+    GameObject* jugador = h.get();
+    if (esSeleccionable(jugador) && jugador != actual) candidatos.push_back(jugador);
+  }
+  if (candidatos.empty()) return;
+  GameObject* elegido = candidatos[static_cast<std::size_t>(world().random().range(0, static_cast<int>(candidatos.size())))];
+  jugadorActual = elegido->handle();
+  ConfigurarTodos();
+  ActualizarCamaras();
+}
+
+void JugadorManager::ForzarCambioDeJugador() {
+  for (const auto& h : jugadores) {
+    GameObject* jugador = h.get();
+    if (!esSeleccionable(jugador)) continue;
+    jugadorActual = jugador->handle();
+    ConfigurarTodos();
+    ActualizarCamaras();
+    return;
+  }
+}
+
+void JugadorManager::DesactivarTodasCamaras() {
+  for (const auto& c : camarasPrimarias)
+    if (Camera* camara = c.get()) camara->setEnabled(false);
+  for (const auto& c : camarasSecundarias)
+    if (Camera* camara = c.get()) camara->setEnabled(false);
+}
+
+void JugadorManager::ActualizarCamaras() {
+  DesactivarTodasCamaras();
+  GameObject* actual = vivo(jugadorActual);
+  if (!actual) return;
+  auto it = std::find_if(jugadores.begin(), jugadores.end(), [&](const Handle<GameObject>& h) { return h.get() == actual; });
+  if (it == jugadores.end()) return;
+  const auto i = static_cast<std::size_t>(it - jugadores.begin());
+  if (usandoCamaraSecundaria)
+    if (Camera* secundaria = entrada(camarasSecundarias, i)) {
+      secundaria->setEnabled(true);
+      return;
+    }
+  if (Camera* primaria = entrada(camarasPrimarias, i)) primaria->setEnabled(true);
+}
+
+void JugadorManager::RevisarJugadoresActivos() {
+  for (const auto& h : jugadores)
+    if (esSeleccionable(h.get())) return;
+  for (const auto& h : objetosADesactivar)
+    if (GameObject* o = h.get()) o->setActive(false);
+  for (const auto& h : objetosAActivar)
+    if (GameObject* o = h.get()) o->setActive(true);
+}
+
+}  // namespace savia

@@ -1,0 +1,61 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/render/camera.h"
+
+namespace savia {
+
+// Decides which hero of the battle the player controls; the others go to
+// their companion bots. Q hands control to another hero at random, Tab flips
+// between each hero's two cameras, a fallen controlled hero gives way to the
+// first one left, and with no hero left two object lists are switched.
+class JugadorManager : public Component {
+  SAVIA_COMPONENT(JugadorManager)
+ public:
+  static constexpr std::string_view kMapaJugador = "Jugador";
+  static constexpr std::string_view kMapaUI = "UI";
+  static constexpr std::string_view kTeclaCambio = "Q";
+  static constexpr std::string_view kTeclaCamara = "Tab";
+
+  std::vector<Handle<GameObject>> jugadores;
+  std::vector<Handle<Camera>> camarasPrimarias;
+  std::vector<Handle<Camera>> camarasSecundarias;
+  std::vector<Handle<GameObject>> jugadoresNoSeleccionables;
+  std::vector<Handle<GameObject>> objetosADesactivar;
+  std::vector<Handle<GameObject>> objetosAActivar;
+  Handle<GameObject> jugadorActual;
+  bool usandoCamaraSecundaria = false;
+
+  static void reflect(Reflect<JugadorManager>& r) {
+    r.field("jugadores", &JugadorManager::jugadores)
+        .field("camarasPrimarias", &JugadorManager::camarasPrimarias)
+        .field("camarasSecundarias", &JugadorManager::camarasSecundarias)
+        .field("jugadoresNoSeleccionables", &JugadorManager::jugadoresNoSeleccionables)
+        .field("objetosADesactivar", &JugadorManager::objetosADesactivar)
+        .field("objetosAActivar", &JugadorManager::objetosAActivar)
+        .field("jugadorActual", &JugadorManager::jugadorActual)
+        .field("usandoCamaraSecundaria", &JugadorManager::usandoCamaraSecundaria);
+  }
+
+  GameObject* ObtenerJugadorActual() const { return jugadorActual.get(); }
+  // Player mode (true) or bot mode for one hero; a missing hero is ignored.
+  static void ConfigurarJugador(GameObject* jugador, bool esJugador);
+
+  void start() override;
+  void update() override;
+
+ private:
+  void CambiarJugador();
+  void ForzarCambioDeJugador();
+  void ActualizarCamaras();
+  void DesactivarTodasCamaras();
+  void RevisarJugadoresActivos();
+  void ConfigurarTodos();
+  bool esNoSeleccionable(const GameObject* jugador) const;
+  // Listed, allowed, still there and active in the hierarchy.
+  bool esSeleccionable(const GameObject* jugador) const;
+};
+
+}  // namespace savia

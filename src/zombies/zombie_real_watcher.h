@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/engine.h"
+
+namespace savia {
+
+// Leaves a copy of a template where its object was when that object is
+// destroyed (once), with the copy's timeline switched off: the copy is the
+// aftermath, not a replay of the intro. Not when a scene is being replaced:
+// the copy would outlive its scene.
+class ZombieRealWatcher : public Component {
+  SAVIA_COMPONENT(ZombieRealWatcher)
+ public:
+  Template objetoParaActivar;
+  bool yaSeActivo = false;
+
+  static void reflect(Reflect<ZombieRealWatcher>& r) {
+    r.field("objetoParaActivar", &ZombieRealWatcher::objetoParaActivar)
+        .field("yaSeActivo", &ZombieRealWatcher::yaSeActivo);
+  }
+
+  void onDestroy() override;
+};
+
+}  // namespace savia

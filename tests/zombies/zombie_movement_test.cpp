@@ -1,0 +1,468 @@
+#include "zombies/zombie_movement.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gameplay/damage.h"
+#include "platform/render/particle_system.h"
+#include "zombies/zombie_fixture.h"
+
+namespace savia::test {
+namespace {
+
+// Target search ------------------------------------------------------------------
+
+struct Candidato {
+  std::string nombre;
+  glm::vec3 posicion;
+  int capa;
+};
+struct CasoBusqueda {
+  std::string nombre;
+  std::vector<Candidato> candidatos;  // created in this order
+  std::vector<LayerConPrioridad> lista1, lista2;
+  std::optional<glm::vec3> player;
+  int prioridadPlayer = 10;
+  std::string esperado;  // "" = no target
+};
+
+class BusquedaTest : public ZombieTest, public ::testing::WithParamInterface<CasoBusqueda> {};
+
+// The zombie stands at the origin with no navigation mesh, so nobody moves
+// and only the choice is seen.
+TEST_P(BusquedaTest, ChoosesByPriorityThenSquaredDistanceAndKeepsTheFirstOnTies) {
+  const CasoBusqueda& c = GetParam();
+  for (const Candidato& k : c.candidatos) objetivo(k.nombre, k.posicion, k.capa);
+  Transform* player = nullptr;
+  if (c.player) {
+    GameObject& p = world().createObject("Player");
+    p.transform().setPosition(*c.player);
+    player = &p.transform();
+  }
+  ZombieMovement& z = zombie({0, 0, 0}, [&](ZombieMovement& m) {
+    m.capasYPrioridades1 = c.lista1;
+    m.capasYPrioridades2 = c.lista2;
+    m.prioridadPlayer = c.prioridadPlayer;
+    if (player) m.player = h(*player);
+  });
+  frames(2, 0.15f);
+  Transform* elegido = z.objetivoActual();
+  EXPECT_EQ(elegido ? elegido->gameObject().name() : "", c.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reglas, BusquedaTest,
+    ::testing::Values(
+        CasoBusqueda{"PrioridadMayorGanaAunqueMasLejos",
+                     {{"Cerca", {2, 0, 0}, kCapaCasasZ}, {"Lejos", {0, 0, 9}, kCapaPlantasZ}},
+                     {capa(kCapaCasasZ, 1), capa(kCapaPlantasZ, 5)}, {}, std::nullopt, 10, "Lejos"},
+        CasoBusqueda{"MismaPrioridadGanaElMasCercano",
+                     {{"A", {5, 0, 0}, kCapaCasasZ}, {"B", {0, 0, -3}, kCapaPlantasZ}},
+                     {capa(kCapaCasasZ, 3), capa(kCapaPlantasZ, 3)}, {}, std::nullopt, 10, "B"},
+        CasoBusqueda{"EmpateTotalLaPrimeraListaAntesQueLaSegunda",
+                     {{"EnLista2", {4, 0, 0}, kCapaPlantasZ}, {"EnLista1", {0, 0, 4}, kCapaCasasZ}},
+                     {capa(kCapaCasasZ, 3)}, {capa(kCapaPlantasZ, 3)}, std::nullopt, 10, "EnLista1"},
+        CasoBusqueda{"EmpateTotalEnUnaConsultaGanaElCreadoAntes",
+                     {{"Primero", {-4, 0, 0}, kCapaCasasZ}, {"Segundo", {4, 0, 0}, kCapaCasasZ}},
+                     {capa(kCapaCasasZ, 3)}, {}, std::nullopt, 10, "Primero"},
+        CasoBusqueda{"EmpateTotalEnUnaConsultaGanaElCreadoAntesAlReves",
+                     {{"Primero", {4, 0, 0}, kCapaCasasZ}, {"Segundo", {-4, 0, 0}, kCapaCasasZ}},
+                     {capa(kCapaCasasZ, 3)}, {}, std::nullopt, 10, "Primero"},
+        CasoBusqueda{"LaSegundaListaConMasPrioridadGana",
+                     {{"EnLista1", {1, 0, 0}, kCapaCasasZ}, {"EnLista2", {0, 0, 8}, kCapaPlantasZ}},
+                     {capa(kCapaCasasZ, 1)}, {capa(kCapaPlantasZ, 2)}, std::nullopt, 10, "EnLista2"},
+        CasoBusqueda{"PlayerPierdeElEmpate",
+                     {{"Casa", {0, 0, 5}, kCapaCasasZ}},
+                     {capa(kCapaCasasZ, 10)}, {}, glm::vec3(5, 0, 0), 10, "Casa"},
+        CasoBusqueda{"PlayerMasCercanoAIgualPrioridadGana",
+                     {{"Casa", {0, 0, 5}, kCapaCasasZ}},
+                     {capa(kCapaCasasZ, 10)}, {}, glm::vec3(3, 0, 0), 10, "Player"},
+        CasoBusqueda{"PlayerConMasPrioridadGanaAunqueMasLejos",
+                     {{"Casa", {0, 0, 2}, kCapaCasasZ}},
+                     {capa(kCapaCasasZ, 5)}, {}, glm::vec3(11, 0, 0), 10, "Player"},
+        CasoBusqueda{"PlayerFueraDelRadioNoCuenta",
+                     {{"Casa", {0, 0, 2}, kCapaCasasZ}},
+                     {capa(kCapaCasasZ, 5)}, {}, glm::vec3(12.5f, 0, 0), 100, "Casa"},
+        CasoBusqueda{"PlayerSoloDentroDelRadio", {}, {}, {}, glm::vec3(0, 0, -12), 10, "Player"},
+        CasoBusqueda{"CandidatoFueraDelRadioNoCuenta",
+                     {{"Lejos", {0, 0, 14}, kCapaCasasZ}},
+                     {capa(kCapaCasasZ, 5)}, {}, std::nullopt, 10, ""},
+        CasoBusqueda{"CapaNoListadaNoCuenta",
+                     {{"Aliado", {1, 0, 0}, kCapaAliadosZ}},
+                     {capa(kCapaCasasZ, 5)}, {}, std::nullopt, 10, ""}),
+    [](const ::testing::TestParamInfo<CasoBusqueda>& i) { return i.param.nombre; });
+
+TEST_F(ZombieTest, ItsOwnColliderIsNeverATargetButAChildColliderIs) {
+  objetivo("OtroZombie", {0, 0, 6}, kCapaZombiesZ);
+  ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) { m.capasYPrioridades1 = {capa(kCapaZombiesZ, 1)}; });
+  frames(2, 0.15f);
+  ASSERT_NE(z.objetivoActual(), nullptr);
+  EXPECT_EQ(z.objetivoActual()->gameObject().name(), "OtroZombie") << "its own collider sits at distance 0";
+
+  GameObject& brazo = world().createObject("Brazo", &z.transform());
+  brazo.setLayer(kCapaZombiesZ);
+  brazo.transform().setLocalPosition({0, 0, 1});
+  brazo.addComponent<SphereCollider>().radius = 0.2f;
+  frames(2, 0.15f);
+  ASSERT_NE(z.objetivoActual(), nullptr);
+  EXPECT_EQ(z.objetivoActual(), &brazo.transform());
+}
+
+TEST_F(ZombieTest, SearchesOnlyOnceTheIntervalHasGatheredAndThenEveryInterval) {
+  GameObject& casa = objetivo("Casa", {0, 0, 5}, kCapaCasasZ);
+  ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) { m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)}; });
+  world().step(0.15f);
+  EXPECT_EQ(z.objetivoActual(), nullptr) << "no target during the first 0.3 s";
+  world().step(0.15f);
+  EXPECT_EQ(z.objetivoActual(), &casa.transform());
+
+  GameObject& otra = objetivo("Otra", {0, 0, 2}, kCapaCasasZ);
+  world().step(0.15f);
+  EXPECT_EQ(z.objetivoActual(), &casa.transform()) << "the next search is 0.3 s after the last";
+  world().step(0.15f);
+  EXPECT_EQ(z.objetivoActual(), &otra.transform());
+}
+
+// Bites ----------------------------------------------------------------------------
+
+class MordidaTest : public ZombieTest {
+ public:
+  // A friendly target in reach (distance 1) of a zombie at the origin.
+  void preparar(const std::function<void(ZombieMovement&)>& ajustar = {}) {
+    presa = &objetivo("Presa", {1, 0, 0}, kCapaAliadosZ);
+    z = &zombie({0, 0, 0}, [&](ZombieMovement& m) {
+      m.capasYPrioridades1 = {capa(kCapaAliadosZ, 1)};
+      m.capasConSalud = LayerMask::of(kCapaAliadosZ);
+      m.tiempoMinPausaDano = m.tiempoMaxPausaDano = 1;
+      if (ajustar) ajustar(m);
+    });
+    ASSERT_TRUE(hasta([&] { return z->ataqueEnCurso(); }, 1));
+    inicio = z->tiempoUltimoAtaque();
+    EXPECT_NEAR(inicio, ahora(), 1e-4) << "the bite starts in the frame the target is found in reach";
+  }
+  GameObject* presa = nullptr;
+  ZombieMovement* z = nullptr;
+  float inicio = 0;
+};
+
+TEST_F(MordidaTest, DamageLandsAtOnePointFiveSecondsOfAThreeSecondBiteEvenOutOfReach) {
+  preparar();
+  // Walking away does not save it: the bite has no second reach test.
+  presa->transform().setPosition({6, 0, 0});
+  durante(1.4);
+  EXPECT_FLOAT_EQ(vida(*presa), 100);
+  durante(0.1);
+  EXPECT_FLOAT_EQ(vida(*presa), 80);
+  durante(1.4);
+  EXPECT_TRUE(z->ataqueEnCurso()) << "nothing re-targets or re-routes during the bite";
+  durante(0.1);
+  EXPECT_FALSE(z->ataqueEnCurso());
+  EXPECT_FLOAT_EQ(vida(*presa), 80);
+
+  // Back in reach: the next bite waits for 4 s from the start of the last.
+  presa->transform().setPosition({1, 0, 0});
+  ASSERT_TRUE(hasta([&] { return z->ataqueEnCurso(); }, 2));
+  EXPECT_GE(ahora(), inicio + 4 - 1e-4);
+  EXPECT_LT(ahora(), inicio + 4 + 0.1 + 1e-4);
+}
+
+// A hit in the first 1.5 s stops the bite before its damage; a later one finds
+// the damage done. Either way the cooldown counts from the bite's start.
+TEST_F(MordidaTest, AHitCancelsTheDamageOnlyBeforeItLandsAndTheCooldownKeepsTheBiteStart) {
+  struct Caso {
+    double golpeTras;
+    float vidaEsperada;
+  };
+  for (const Caso c : {Caso{0.1, 100}, Caso{1.4, 100}, Caso{1.6, 80}}) {
+    SCOPED_TRACE(c.golpeTras);
+    SetUp();
+    preparar();
+    durante(c.golpeTras);
+    triggerImpactReaction(z->gameObject());
+    EXPECT_TRUE(z->estaStunneado());
+    EXPECT_FALSE(z->ataqueEnCurso());
+    durante(1.0);
+    EXPECT_FALSE(z->estaStunneado()) << "the stun lasts 1 s here";
+    durante(1.0);
+    EXPECT_FLOAT_EQ(vida(*presa), c.vidaEsperada);
+    ASSERT_TRUE(hasta([&] { return z->ataqueEnCurso(); }, 4));
+    EXPECT_NEAR(ahora(), inicio + 4, 0.1 + 1e-4) << "next bite 4 s after the cancelled one began";
+    TearDown();
+  }
+}
+
+struct CasoDano {
+  std::string nombre;
+  int capaPresa;
+  bool conContador;
+  bool permitirContador;
+  float dano;
+  float vidaEsperada;
+  int contadorEsperado;  // ZombieContador.salud of the target, when it has one
+};
+
+class DanoMordidaTest : public ZombieTest, public ::testing::WithParamInterface<CasoDano> {};
+
+TEST_P(DanoMordidaTest, DealsTheBiteDamageByTheRulesOfTheTarget) {
+  const CasoDano& c = GetParam();
+  GameObject& presa = world().createDetached("Presa");
+  presa.setLayer(c.capaPresa);
+  presa.transform().setPosition({1, 0, 0});
+  presa.addComponent<SaludEntidad>().destruirAlMorir = false;
+  if (c.conContador) presa.addComponent<ZombieContador>();
+  // The collider sits on a child: the health is looked up on its ancestors.
+  GameObject& cuerpo = world().createDetached("Cuerpo");
+  cuerpo.setLayer(c.capaPresa);
+  cuerpo.addComponent<SphereCollider>().radius = 0.3f;
+  cuerpo.transform().setParent(&presa.transform(), false);
+  world().enter(presa);
+  ZombieMovement& z = zombie({0, 0, 0}, [&](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(c.capaPresa, 1)};
+    m.capasConSalud = LayerMask::of(kCapaAliadosZ);
+    m.permitirDañoAZombieContador = c.permitirContador;
+    m.dañoPorMordida = c.dano;
+  });
+  ASSERT_TRUE(hasta([&] { return z.ataqueEnCurso(); }, 1));
+  durante(3.2);
+  EXPECT_FLOAT_EQ(vida(presa), c.vidaEsperada);
+  if (c.conContador) {
+    EXPECT_EQ(presa.getComponent<ZombieContador>()->salud, c.contadorEsperado);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reglas, DanoMordidaTest,
+    ::testing::Values(CasoDano{"CapaConSalud", kCapaAliadosZ, false, false, 20, 80, 0},
+                      CasoDano{"CapaSinSaludNoRecibeNada", kCapaCasasZ, false, false, 20, 100, 0},
+                      CasoDano{"ContadorSoloSiSePermite", kCapaAliadosZ, true, false, 20.7f, 100 - 20.7f, 100},
+                      CasoDano{"ContadorRecibeElDanoTruncado", kCapaAliadosZ, true, true, 20.7f, 100 - 20.7f, 80}),
+    [](const ::testing::TestParamInfo<CasoDano>& i) { return i.param.nombre; });
+
+TEST_F(MordidaTest, ADamageTimeLongerThanTheBiteEndsTheBiteRightAfterTheDamage) {
+  preparar([](ZombieMovement& m) {
+    m.duracionAnimacionAtaque = 1;
+    m.tiempoParaHacerDaño = 2;
+  });
+  ASSERT_TRUE(hasta([&] { return vida(*presa) < 100; }, 3));
+  EXPECT_FALSE(z->ataqueEnCurso());
+  EXPECT_NEAR(ahora(), inicio + 2, 0.1 + 1e-4);
+}
+
+TEST_F(MordidaTest, TheBiteShowsItsEffectsForTheirParticleTimeAndFiresTheEatAnimation) {
+  std::string error;
+  Asset<AnimatorController> controlador = world().assets().load<AnimatorController>("animation/ejemplo_zombie.json", error);
+  ASSERT_TRUE(controlador) << error;
+  Animator* anim = nullptr;
+  GameObject* rayo = nullptr;
+  GameObject* sinSistema = nullptr;
+  preparar([&](ZombieMovement& m) {
+    anim = &m.gameObject().addComponent<Animator>();
+    anim->setController(controlador);
+    m.zombieAnimator = handleOf(anim);
+    rayo = &world().createObject("Rayo", &m.transform());
+    auto& ps = rayo->addComponent<ParticleSystem>();
+    ps.duration = 1;
+    ps.loop = false;
+    ps.startLifetime = 0.5f;
+    m.rayoPrefab = rayo->handle();
+    sinSistema = &world().createObject("Chispas", &m.transform());
+    m.chispasPrefab = sinSistema->handle();
+  });
+  EXPECT_TRUE(rayo->activeSelf());
+  EXPECT_FALSE(sinSistema->activeSelf()) << "an effect without particles is never shown";
+  world().step(0.1f);
+  EXPECT_EQ(anim->currentState().name, "Eat");
+  durante(1.3);
+  EXPECT_TRUE(rayo->activeSelf());
+  durante(0.2);
+  EXPECT_FALSE(rayo->activeSelf()) << "off after duration + longest lifetime";
+}
+
+// Stun --------------------------------------------------------------------------------
+
+TEST_F(ZombieTest, AHitOnAStunnedZombieIsIgnoredNoParticlesNoNewPause) {
+  GameObject& chispazo = world().createObject("Chispazo");
+  chispazo.setActive(false);
+  ZombieMovement& z = zombie({0, 0, 0}, [&](ZombieMovement& m) {
+    m.tiempoMinPausaDano = m.tiempoMaxPausaDano = 1;
+    m.particulasImpactoPrefab = Template{chispazo.handle(), "", false};
+    m.puntoParticulas = h(m.transform());
+  });
+  frames(1);
+  auto chispazos = [&] { return world().findAll("Chispazo(Clone)").size(); };
+  z.ActivarImpacto();
+  EXPECT_TRUE(z.estaStunneado());
+  EXPECT_EQ(chispazos(), 1u);
+  durante(0.5);
+  z.ActivarImpacto();
+  EXPECT_EQ(chispazos(), 1u) << "no particles for an ignored hit";
+  durante(0.5);
+  EXPECT_FALSE(z.estaStunneado()) << "the first pause was not extended";
+  z.ActivarImpacto();
+  EXPECT_TRUE(z.estaStunneado());
+  EXPECT_EQ(chispazos(), 2u);
+  durante(2.1);
+  EXPECT_EQ(chispazos(), 0u) << "hit particles without a particle system go after 2 s";
+}
+
+TEST_F(ZombieTest, AStunStopsTheAgentAndTheZombieChasesAgainWhenItEnds) {
+  suelo();
+  GameObject& casa = objetivo("Casa", {8, 0, 0}, kCapaCasasZ);
+  ZombieMovement& z = zombie({-8, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)};
+    m.radioBusqueda = 30;
+    m.probabilidadDesvio = 0;
+    m.tiempoMinPausaDano = m.tiempoMaxPausaDano = 1.5f;
+  });
+  NavMeshAgent& agente = *z.gameObject().getComponent<NavMeshAgent>();
+  ASSERT_TRUE(hasta([&] { return glm::length(agente.velocity()) > 1; }, 3));
+  z.ActivarImpacto();
+  EXPECT_TRUE(agente.isStopped);
+  EXPECT_FALSE(agente.hasPath());
+  const glm::vec3 donde = z.transform().position();
+  durante(1.4);
+  EXPECT_LT(glm::distance(z.transform().position(), donde), 0.6f) << "it brakes and holds";
+  durante(0.2);
+  EXPECT_FALSE(z.estaStunneado());
+  EXPECT_FALSE(agente.isStopped);
+  EXPECT_TRUE(agente.hasPath());
+  EXPECT_LT(glm::distance(agente.destination(), casa.transform().position()), 0.2f);
+}
+
+TEST_F(ZombieTest, MarkedDeadItFreezesForGood) {
+  GameObject& presa = objetivo("Presa", {1, 0, 0}, kCapaAliadosZ);
+  ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaAliadosZ, 1)};
+    m.capasConSalud = LayerMask::of(kCapaAliadosZ);
+    m.zombieAnimator = handleOf(&m.gameObject().addComponent<Animator>());
+  });
+  z.gameObject().sendMessage("MarcarComoMuerto");
+  EXPECT_FALSE(z.gameObject().getComponent<NavMeshAgent>()->enabled());
+  EXPECT_FALSE(z.gameObject().getComponent<Animator>()->enabled());
+  durante(5);
+  EXPECT_EQ(z.objetivoActual(), nullptr);
+  EXPECT_FLOAT_EQ(vida(presa), 100);
+  z.ActivarImpacto();
+  EXPECT_FALSE(z.estaStunneado());
+}
+
+// Moving -------------------------------------------------------------------------------
+
+TEST_F(ZombieTest, TheDestinationIsHandedOverOnlyWhenItMovedMoreThanATenth) {
+  suelo();
+  GameObject& casa = objetivo("Casa", {8, 0, 0}, kCapaCasasZ);
+  ZombieMovement& z = zombie({-8, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)};
+    m.radioBusqueda = 30;
+    m.probabilidadDesvio = 0;
+  });
+  NavMeshAgent& agente = *z.gameObject().getComponent<NavMeshAgent>();
+  ASSERT_TRUE(hasta([&] { return z.objetivoActual() != nullptr; }, 1));
+  const glm::vec3 primero = agente.destination();
+  EXPECT_NEAR(primero.x, 8, 0.05f);
+  EXPECT_NEAR(primero.z, 0, 0.05f);
+  casa.transform().setPosition({8.08f, 0, 0});
+  world().step(0.1f);
+  EXPECT_EQ(agente.destination(), primero) << "0.08 is not worth a new path";
+  casa.transform().setPosition({8.3f, 0, 0});
+  world().step(0.1f);
+  EXPECT_NEAR(agente.destination().x, 8.3f, 0.05f);
+}
+
+// The last destination starts out (and is reset to) the zero vector; a target
+// at the world origin must still be chased.
+TEST_F(ZombieTest, ATargetAtTheWorldOriginIsChasedToo) {
+  suelo();
+  objetivo("Casa", {0, 0, 0}, kCapaCasasZ);
+  ZombieMovement& z = zombie({-6, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)};
+    m.probabilidadDesvio = 0;
+    m.tiempoMinPausaDano = m.tiempoMaxPausaDano = 1;
+  });
+  ASSERT_TRUE(hasta([&] { return glm::length(z.transform().position()) <= z.distanciaMinima; }, 6));
+  // After a stun (which clears the last destination) it goes back to it.
+  z.transform().setPosition({-6, 0, 0});
+  world().step(0.1f);
+  z.ActivarImpacto();
+  ASSERT_TRUE(hasta([&] { return glm::length(z.transform().position()) <= z.distanciaMinima; }, 8));
+}
+
+TEST_F(ZombieTest, TheDetourOffsetIsDrawnEveryThreeSecondsAndAddedToTheDestination) {
+  suelo();
+  GameObject& casa = objetivo("Casa", {10, 0, 0}, kCapaCasasZ);
+  ZombieMovement& z = zombie({-10, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)};
+    m.radioBusqueda = 30;
+    m.probabilidadDesvio = 1;
+  });
+  NavMeshAgent& agente = *z.gameObject().getComponent<NavMeshAgent>();
+  ASSERT_TRUE(hasta([&] { return z.objetivoActual() != nullptr; }, 1));
+  const glm::vec3 desvio = z.offsetDesvio();
+  EXPECT_EQ(desvio.y, 0);
+  EXPECT_LE(std::abs(desvio.x), 3);
+  EXPECT_LE(std::abs(desvio.z), 3);
+  EXPECT_GT(glm::length(desvio), 0) << "with chance 1 the offset is not zero";
+  const glm::vec3 esperado = casa.transform().position() + desvio;
+  EXPECT_NEAR(agente.destination().x, esperado.x, 0.05f);
+  EXPECT_NEAR(agente.destination().z, esperado.z, 0.05f);
+  durante(2.5);
+  EXPECT_EQ(z.offsetDesvio(), desvio);
+  durante(0.6);
+  EXPECT_NE(z.offsetDesvio(), desvio);
+}
+
+TEST_F(ZombieTest, WithoutCandidatesItWandersAndPicksANewPointOnlyNearTheEndOfThePath) {
+  suelo();
+  ZombieMovement& z = zombie({0, 0, 0});
+  NavMeshAgent& agente = *z.gameObject().getComponent<NavMeshAgent>();
+  world().step(0.1f);
+  ASSERT_TRUE(agente.hasPath()) << "a wander point is set even before the first search";
+  glm::vec3 destino = agente.destination();
+  EXPECT_LE(glm::distance(destino, glm::vec3(0)), 12.f);
+  int cambios = 0;
+  for (int i = 0; i < 200; ++i) {
+    const bool lejos = agente.hasPath() && agente.remainingDistance() >= 0.5f;
+    world().step(0.1f);
+    if (agente.destination() != destino) {
+      EXPECT_FALSE(lejos) << "a new point while still " << agente.remainingDistance() << " from the end";
+      destino = agente.destination();
+      ++cambios;
+    }
+  }
+  EXPECT_GE(cambios, 2);
+  EXPECT_EQ(z.objetivoActual(), nullptr);
+}
+
+TEST_F(ZombieTest, WalkingIsShownWhileTheAgentMoves) {
+  suelo();
+  objetivo("Casa", {8, 0, 0}, kCapaCasasZ);
+  Animator* anim = nullptr;
+  ZombieMovement& z = zombie({-8, 0, 0}, [&](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)};
+    m.radioBusqueda = 30;
+    anim = &m.gameObject().addComponent<Animator>();
+    m.zombieAnimator = handleOf(anim);
+  });
+  ASSERT_TRUE(hasta([&] { return anim->getBool("isWalking"); }, 3));
+  ASSERT_TRUE(hasta([&] { return z.ataqueEnCurso(); }, 10));
+  EXPECT_FALSE(anim->getBool("isWalking")) << "it stood still when the bite began";
+}
+
+TEST_F(ZombieTest, WithoutAnAgentItReportsItAndDoesNothing) {
+  GameObject& presa = objetivo("Presa", {1, 0, 0}, kCapaAliadosZ);
+  GameObject& z = world().createDetached("SinAgente");
+  auto& m = z.addComponent<ZombieMovement>();
+  m.capasYPrioridades1 = {capa(kCapaAliadosZ, 1)};
+  m.capasConSalud = LayerMask::of(kCapaAliadosZ);
+  world().enter(z);
+  durante(4);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "ZombieMovement en 'SinAgente': no hay NavMeshAgent"), 1);
+  EXPECT_FLOAT_EQ(vida(presa), 100);
+  EXPECT_NE(z.getComponent<AudioSource>(), nullptr) << "its audio source is still set up";
+}
+
+}  // namespace
+}  // namespace savia::test
