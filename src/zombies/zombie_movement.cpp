@@ -263,6 +263,7 @@ Routine ZombieMovement::ImpactoConPausa() {
 }
 
 void ZombieMovement::MarcarComoMuerto() {
+  iniciar();  // may come before the first frame: the agent must be known
   estaMuerto_ = true;
   if (NavMeshAgent* a = agente.get()) a->setEnabled(false);
   if (Animator* anim = zombieAnimator.get()) anim->setEnabled(false);

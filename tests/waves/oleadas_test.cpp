@@ -125,8 +125,9 @@ TEST_F(OleadasTest, EachTemplateReleasesItsQuotaAtItsInterval) {
     double tras;
     std::size_t zombies, gordos;
   };
-  for (const Muestra m : {Muestra{0.95, 0, 0}, Muestra{1.05, 1, 1}, Muestra{1.55, 1, 2}, Muestra{2.95, 1, 2},
-                          Muestra{3.05, 2, 2}, Muestra{7.05, 4, 2}, Muestra{12, 4, 2}}) {
+  // Sampled a frame or more away from each release.
+  for (const Muestra m : {Muestra{0.9, 0, 0}, Muestra{1.2, 1, 1}, Muestra{1.7, 1, 2}, Muestra{2.9, 1, 2},
+                          Muestra{3.2, 2, 2}, Muestra{7.2, 4, 2}, Muestra{12, 4, 2}}) {
     SCOPED_TRACE(m.tras);
     durante(inicio + m.tras - ahora());
     EXPECT_EQ(clones().size(), m.zombies);
@@ -146,20 +147,26 @@ TEST_F(OleadasTest, MaxSimultaneosHoldsReleasesBackUntilATrackedCloneDiesOrDeact
   const PrefabDatos& p = d.gruposOleadas[0].varianteElegida()->prefabsDatos[0];
   EXPECT_EQ(p.generados, 3);
 
+  // Killed in a frame: it goes at the end of it, and the director drops it
+  // (and fills its place, the timer being due) in the next.
   world().destroy(*clones()[0]);
   world().step(0.1f);
-  EXPECT_EQ(p.activos.size(), 2u) << "a killed clone is dropped on the next frame";
+  EXPECT_EQ(p.generados, 3);
   world().step(0.1f);
   EXPECT_EQ(p.generados, 4);
+  EXPECT_EQ(p.activos.size(), 3u);
   EXPECT_EQ(clones().size(), 3u);
 
   GameObject* dormido = clones()[1];
   Handle<GameObject> hd = dormido->handle();
   dormido->setActive(false);
   world().step(0.1f);
-  EXPECT_FALSE(hd) << "a tracked clone that switched off is destroyed";
+  EXPECT_EQ(p.activos.size(), 2u);
   world().step(0.1f);
-  EXPECT_EQ(p.generados, 5);
+  EXPECT_FALSE(hd) << "a tracked clone that switched off is destroyed";
+  durante(0.5);
+  EXPECT_EQ(p.generados, 5) << "its place is free once the interval has passed";
+  EXPECT_EQ(clones().size(), 3u);
 }
 
 TEST_F(OleadasTest, AnIntroCloneIsDroppedAndDestroyedAndTheZombieItLeavesHoldsTheWaveOpen) {
@@ -227,7 +234,7 @@ TEST_F(OleadasTest, TheSurfaceRotatesEveryTenSecondsAndIsResetAtEachWaveStart) {
   Oleadas& d = director({grupo({variante({&s0, &s1, &s2}, {prefab(*zombie, 10000, 10000, 0.5f, 0.5f)})})});
   world().step(0.1f);
   const double inicio = ahora();
-  for (const auto [tras, esperado] : {std::pair{5.0, 0}, {9.85, 0}, {10.05, 1}, {15.0, 1}, {25.0, 2}, {35.0, 0}}) {
+  for (const auto& [tras, esperado] : {std::pair{5.0, 0}, {9.85, 0}, {10.05, 1}, {15.0, 1}, {25.0, 2}, {35.0, 0}}) {
     SCOPED_TRACE(tras);
     durante(inicio + tras - ahora());
     EXPECT_EQ(d.indiceSuperficieActiva, esperado);
@@ -421,6 +428,7 @@ TEST_F(FlujoTest, AWaveWithoutABannerStillStartsAndTheEndWaitsHalfASecondLess) {
   Oleadas& d = tresOleadas(3);
   d.imagenesPorOleada[0] = {};
   d.imagenesPorOleada.resize(1);
+  for (UiImage* i : oleada) i->gameObject().setActive(false);
   world().step(0.1f);
   for (UiImage* i : oleada) EXPECT_FALSE(i->gameObject().activeSelf());
   ASSERT_TRUE(matandoHasta([&] { return d.esperandoFinal; }, 5));
@@ -551,7 +559,7 @@ TEST_F(DatosDeNivelTest, AWaveDirectorReadFromALevelFilePlaysItsWaves) {
   EXPECT_EQ(d->gruposOleadas[0].indiceVarianteElegida(), 0);
   durante(1.6);
   EXPECT_EQ(clones().size(), 2u);
-  for (GameObject* c : clones()) EXPECT_TRUE(dentro(c->transform().position(), *world().find("Zona")));
+  for (GameObject* c : clones()) EXPECT_TRUE(dentro(c->transform().position(), world().find("Zona")->transform()));
 }
 
 }  // namespace

@@ -171,28 +171,29 @@ TEST_F(MordidaTest, DamageLandsAtOnePointFiveSecondsOfAThreeSecondBiteEvenOutOfR
 
 // A hit in the first 1.5 s stops the bite before its damage; a later one finds
 // the damage done. Either way the cooldown counts from the bite's start.
-TEST_F(MordidaTest, AHitCancelsTheDamageOnlyBeforeItLandsAndTheCooldownKeepsTheBiteStart) {
-  struct Caso {
-    double golpeTras;
-    float vidaEsperada;
-  };
-  for (const Caso c : {Caso{0.1, 100}, Caso{1.4, 100}, Caso{1.6, 80}}) {
-    SCOPED_TRACE(c.golpeTras);
-    SetUp();
-    preparar();
-    durante(c.golpeTras);
-    triggerImpactReaction(z->gameObject());
-    EXPECT_TRUE(z->estaStunneado());
-    EXPECT_FALSE(z->ataqueEnCurso());
-    durante(1.0);
-    EXPECT_FALSE(z->estaStunneado()) << "the stun lasts 1 s here";
-    durante(1.0);
-    EXPECT_FLOAT_EQ(vida(*presa), c.vidaEsperada);
-    ASSERT_TRUE(hasta([&] { return z->ataqueEnCurso(); }, 4));
-    EXPECT_NEAR(ahora(), inicio + 4, 0.1 + 1e-4) << "next bite 4 s after the cancelled one began";
-    TearDown();
-  }
+struct CasoGolpe {
+  double golpeTras;  // seconds into the bite
+  float vidaEsperada;
+};
+class GolpeDuranteMordidaTest : public MordidaTest, public ::testing::WithParamInterface<CasoGolpe> {};
+
+TEST_P(GolpeDuranteMordidaTest, AHitCancelsTheDamageOnlyBeforeItLandsAndTheCooldownKeepsTheBiteStart) {
+  const CasoGolpe c = GetParam();
+  preparar();
+  durante(c.golpeTras);
+  triggerImpactReaction(z->gameObject());
+  EXPECT_TRUE(z->estaStunneado());
+  EXPECT_FALSE(z->ataqueEnCurso());
+  durante(1.0);
+  EXPECT_FALSE(z->estaStunneado()) << "the stun lasts 1 s here";
+  durante(1.0);
+  EXPECT_FLOAT_EQ(vida(*presa), c.vidaEsperada);
+  ASSERT_TRUE(hasta([&] { return z->ataqueEnCurso(); }, 4));
+  EXPECT_NEAR(ahora(), inicio + 4, 0.1 + 1e-4) << "next bite 4 s after the interrupted one began";
 }
+
+INSTANTIATE_TEST_SUITE_P(Momentos, GolpeDuranteMordidaTest,
+                         ::testing::Values(CasoGolpe{0.1, 100}, CasoGolpe{1.4, 100}, CasoGolpe{1.6, 80}));
 
 struct CasoDano {
   std::string nombre;
@@ -349,6 +350,60 @@ TEST_F(ZombieTest, MarkedDeadItFreezesForGood) {
   EXPECT_FALSE(z.estaStunneado());
 }
 
+// Sounds ------------------------------------------------------------------------------
+
+// One in five bites, and about one in seven hits, makes a sound; a pain
+// sound without a volume of its own plays at 1.
+TEST_F(MordidaTest, EatingAndPainSoundsComeByChanceAtTheirVolumes) {
+  const Asset<AudioClip> comer = clip("comer", 0.3f), ay = clip("ay", 0.3f), uf = clip("uf", 0.3f);
+  preparar([&](ZombieMovement& m) {
+    m.comerClips = {comer};
+    m.volumenComer = 0.6f;
+    m.sonidosDaño = {ay, uf};
+    m.volumenSonidosDaño = {0.25f};
+    m.tiempoEntreAtaques = 0;
+    m.duracionAnimacionAtaque = m.tiempoParaHacerDaño = 0.1f;
+    m.tiempoMinPausaDano = m.tiempoMaxPausaDano = 0.1f;
+  });
+  AudioSource& fuente = *z->gameObject().getComponent<AudioSource>();
+  int mordidas = 0, comidas = 0, golpes = 0, quejas = 0;
+  std::uint64_t ultimo = 0;
+  auto nuevo = [&]() -> const AudioClip* {  // the sound started since the last look, if any
+    const AudioClip* c = nullptr;
+    for (const auto& p : fuente.oneShots())
+      if (p.id > ultimo) {
+        c = p.clip.get();
+        ultimo = p.id;
+      }
+    return c;
+  };
+  for (int i = 0; i < 400; ++i) {
+    if (z->ataqueEnCurso() && !z->estaStunneado()) {
+      // A bite began in the last frame.
+      ++mordidas;
+      if (const AudioClip* c = nuevo()) {
+        EXPECT_EQ(c, comer.get());
+        EXPECT_FLOAT_EQ(fuente.volume, 0.6f);
+        ++comidas;
+      }
+      if (i % 2 == 0) {
+        z->ActivarImpacto();
+        ++golpes;
+        if (const AudioClip* c = nuevo()) {
+          EXPECT_FLOAT_EQ(fuente.volume, c == ay.get() ? 0.25f : 1.f);
+          ++quejas;
+        }
+      }
+    }
+    nuevo();
+    world().step(0.1f);
+  }
+  ASSERT_GE(mordidas, 100);
+  EXPECT_NEAR(static_cast<double>(comidas) / mordidas, 0.2, 0.1);
+  ASSERT_GE(golpes, 50);
+  EXPECT_NEAR(static_cast<double>(quejas) / golpes, 0.15, 0.1);
+}
+
 // Moving -------------------------------------------------------------------------------
 
 TEST_F(ZombieTest, TheDestinationIsHandedOverOnlyWhenItMovedMoreThanATenth) {
@@ -439,16 +494,22 @@ TEST_F(ZombieTest, WithoutCandidatesItWandersAndPicksANewPointOnlyNearTheEndOfTh
 TEST_F(ZombieTest, WalkingIsShownWhileTheAgentMoves) {
   suelo();
   objetivo("Casa", {8, 0, 0}, kCapaCasasZ);
+  std::string error;
+  Asset<AnimatorController> controlador = world().assets().load<AnimatorController>("animation/ejemplo_zombie.json", error);
+  ASSERT_TRUE(controlador) << error;
   Animator* anim = nullptr;
   ZombieMovement& z = zombie({-8, 0, 0}, [&](ZombieMovement& m) {
     m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)};
     m.radioBusqueda = 30;
     anim = &m.gameObject().addComponent<Animator>();
+    anim->setController(controlador);
     m.zombieAnimator = handleOf(anim);
   });
   ASSERT_TRUE(hasta([&] { return anim->getBool("isWalking"); }, 3));
   ASSERT_TRUE(hasta([&] { return z.ataqueEnCurso(); }, 10));
-  EXPECT_FALSE(anim->getBool("isWalking")) << "it stood still when the bite began";
+  ASSERT_TRUE(hasta([&] { return !z.ataqueEnCurso(); }, 4));
+  EXPECT_FALSE(anim->getBool("isWalking")) << "set from the agent's speed as the bite ends";
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "Animator"), 0);
 }
 
 TEST_F(ZombieTest, WithoutAnAgentItReportsItAndDoesNothing) {

@@ -60,13 +60,17 @@ void Autoplay::vigilarZombis() {
   for (ZombieContador* contador : world().findObjectsOfType<ZombieContador>()) {
     auto conocido = std::find_if(zombis_.begin(), zombis_.end(), [&](const Zombi& z) { return z.contador == contador; });
     if (conocido == zombis_.end()) {
-      zombis_.push_back({handleOf(contador), false});
+      zombis_.push_back({handleOf(contador), false, false});
       ++resumen_.zombisSoltados;
     }
   }
   for (Zombi& z : zombis_) {
-    // A counter at zero destroys its zombie at the end of this frame.
-    if (!z.eliminado && z.contador && z.contador->salud <= 0) {
+    if (!z.contador || z.eliminado) continue;
+    // A counter reads 0 until its start() fills it, so only one seen with
+    // health can die; at zero it destroys its zombie at the end of this frame.
+    if (z.contador->salud > 0)
+      z.conVida = true;
+    else if (z.conVida) {
       z.eliminado = true;
       ++resumen_.zombisEliminados;
     }

@@ -60,6 +60,7 @@ class Autoplay : public Service {
 
   struct Zombi {
     Handle<ZombieContador> contador;
+    bool conVida = false;
     bool eliminado = false;
   };
   struct Heroe {

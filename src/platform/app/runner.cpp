@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 
+#include "platform/app/autoplay.h"
 #include "platform/app/dump.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -72,9 +73,13 @@ int runHeadless(const CommandLine& cl) {
   if (int rc = openLogFile(world, cl); rc != kExitOk) return rc;
   if (int rc = loadScriptAndScene(world, cl); rc != kExitOk) return rc;
 
-  const long frames = fixedRunFrames(cl);
-  for (long i = 0; i < frames; ++i) world.step(cl.dt);
+  // Autoplay: the battle decides when the run ends; the frame count only bounds it.
+  Autoplay* autoplay = cl.autoplay ? &world.service<Autoplay>() : nullptr;
+  const long frames = autoplay && !cl.frames && !cl.seconds ? std::lround(Autoplay::kLimitePorDefecto / cl.dt)
+                                                            : fixedRunFrames(cl);
+  for (long i = 0; i < frames && !(autoplay && autoplay->finished()); ++i) world.step(cl.dt);
   world.prefs().save();
+  if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);
   return writeDumpIfAsked(world, cl);
 }
 

@@ -5,7 +5,7 @@ namespace savia {
 
 class World;
 
-inline constexpr const char* kDefaultScene = "Demo";
+inline constexpr const char* kDefaultScene = "Zona1";
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
 
 // Exit codes of the game.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/app/runner.h"
 #include "platform/audio/audio_service.h"

@@ -21,11 +21,16 @@ json describeReference(const Component* c) {
   return c ? json(c->gameObject().path() + ":" + c->type().name) : json(nullptr);
 }
 
-bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id) {
+namespace {
+bool readReference(const json& v, LoadContext& ctx, const std::string& at, std::string& id, std::string* type) {
   id.clear();
+  if (type) type->clear();
   if (v.is_null()) return true;
-  if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string() || v.size() != 1) {
-    ctx.error(at, "expected a reference {\"ref\": \"id\"} or null, got " + jsonTypeName(v));
+  const bool typed = type && v.is_object() && v.size() == 2 && v.contains("type") && v["type"].is_string();
+  if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string() || (v.size() != 1 && !typed)) {
+    ctx.error(at, type ? "expected a reference {\"ref\": \"id\"} or {\"ref\": \"id\", \"type\": \"Type\"} or null, got " +
+                             jsonTypeName(v)
+                       : "expected a reference {\"ref\": \"id\"} or null, got " + jsonTypeName(v));
     return false;
   }
   id = v["ref"].get<std::string>();
@@ -33,7 +38,17 @@ bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std
     ctx.error(at + "/ref", "the referenced id is empty");
     return false;
   }
+  if (typed) *type = v["type"].get<std::string>();
   return true;
+}
+}  // namespace
+
+bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id) {
+  return readReference(v, ctx, at, id, nullptr);
+}
+
+bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id, std::string& type) {
+  return readReference(v, ctx, at, id, &type);
 }
 
 void FieldCodec<Color>::load(Color& out, const json& v, LoadContext& ctx, const std::string& at) {

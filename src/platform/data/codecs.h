@@ -121,6 +121,9 @@ struct FieldCodec<KeyCode> : TrivialCopy<KeyCode> {
 // References --------------------------------------------------------------------
 // {"ref": "id"} names an object of the same file; null leaves the field empty.
 bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id);
+// Component references may add "type" to pick a component by its type name
+// (for fields typed with a base class, e.g. any Component).
+bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id, std::string& type);
 
 template <>
 struct FieldCodec<Handle<GameObject>> {
@@ -161,19 +164,27 @@ struct FieldCodec<Handle<Transform>> {
 };
 
 // A component reference: the first component of the field's type on the
-// object named by "ref".
+// object named by "ref" (or the first whose type name is "type", if given).
 template <class C>
   requires std::is_base_of_v<Component, C>
 struct FieldCodec<Handle<C>> {
   static void load(Handle<C>& out, const json& v, LoadContext& ctx, const std::string& at) {
-    std::string id;
-    if (!readReferenceId(v, ctx, at, id)) return;
+    std::string id, type;
+    if (!readReferenceId(v, ctx, at, id, type)) return;
     if (id.empty()) return out.reset();
-    ctx.later([&out, &ctx, id, at] {
+    ctx.later([&out, &ctx, id, type, at] {
       GameObject* o = ctx.object(id);
       if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
-      C* c = o->getComponent<C>();
-      if (!c) return ctx.error(at, fmt::format("the object \"{}\" has no component of the type this field needs", id));
+      C* c = nullptr;
+      for (C* candidate : o->getComponents<C>())
+        if (type.empty() || candidate->type().name == type) {
+          c = candidate;
+          break;
+        }
+      if (!c)
+        return ctx.error(at, type.empty()
+                                 ? fmt::format("the object \"{}\" has no component of the type this field needs", id)
+                                 : fmt::format("the object \"{}\" has no component \"{}\" of the type this field needs", id, type));
       out = handleOf(c);
     });
   }

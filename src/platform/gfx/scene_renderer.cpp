@@ -661,6 +661,10 @@ struct SceneRenderer::Impl {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The world turns the other way round from GL's view space (+Z looks
+    // ahead), so outward faces, counter-clockwise in the world, reach the
+    // screen clockwise.
+    glFrontFace(GL_CW);
     glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ++stats.cameras;
@@ -838,6 +842,7 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
   }
 
   // Screen UI over everything.
+  glFrontFace(GL_CCW);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);

@@ -2,7 +2,9 @@
 
 // GLSL 3.30 sources of the renderer's programs. Flat shading comes from the
 // screen-space derivatives of the world position, so meshes need no normals
-// and any non-uniform scale lights correctly.
+// and any non-uniform scale lights correctly. (Screen x and y follow the
+// camera's right and up, whose cross product is its forward: the normal
+// towards the viewer is therefore dFdy × dFdx.)
 namespace savia::shaders {
 
 inline constexpr const char* kLitVertex = R"(#version 330 core
@@ -88,7 +90,7 @@ uniform mat4 uReflectionViewProj;
 uniform int uHasReflection;
 out vec4 oColor;
 void main() {
-  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
   vec4 base = vColor * texture(uTexture, vUv);
   vec3 c = vParams.z > 0.5 ? base.rgb : shade(base.rgb, n, vLight, vParams.x > 0.5);
   if (uHasReflection == 1 && vParams.y > 0.0) {

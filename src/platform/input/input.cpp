@@ -33,12 +33,8 @@ void Input::touchEvent(int finger, TouchPhase phase, const glm::vec2& p) {
 }
 
 void Input::setScript(std::vector<InputEvent> events) {
-  std::stable_sort(events.begin(), events.end(), [](const InputEvent& a, const InputEvent& b) {
-    // Frame-numbered events sort by the time their frame starts is unknown here;
-    // keep file order among them and order timed ones by time.
-    if (a.frame >= 0 || b.frame >= 0) return false;
-    return a.time < b.time;
-  });
+  // Every pending event is checked each frame, so file order is kept for
+  // events falling due in the same frame; no sorting needed.
   script_ = std::move(events);
   scriptNext_ = 0;
 }

@@ -26,9 +26,15 @@ void InputSystem::update() {
 }
 
 void InputSystem::applyScripted(const ScriptedUiEvent& e) {
-  InputActionPhase phase = e.phase == "started"     ? InputActionPhase::Started
-                           : e.phase == "performed" ? InputActionPhase::Performed
-                                                    : InputActionPhase::Canceled;
+  InputActionPhase phase;
+  if (e.phase == "started") phase = InputActionPhase::Started;
+  else if (e.phase == "performed") phase = InputActionPhase::Performed;
+  else if (e.phase == "canceled" || e.phase == "cancelled") phase = InputActionPhase::Canceled;
+  else {
+    world().log().error("Evento de acción \"{0}\": fase \"{1}\" desconocida (\"started\", \"performed\" o \"canceled\")",
+                        e.target, e.phase);
+    return;
+  }
   int reached = 0;
   for (std::size_t i = 0; i < players_.size(); ++i) {
     PlayerInput* p = players_[i];

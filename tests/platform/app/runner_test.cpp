@@ -152,7 +152,7 @@ TEST_F(RunnerTest, AnInputScriptPressesKeysInTheirFrames) {
 
 TEST_F(RunnerTest, TheDumpHoldsPathsFlagsLayersPosesAndComponentFields) {
   const fs::path dump = dir / "dump.json";
-  RunResult r = run({"--headless", "--frames", "120", "--dt", "0.025", "--dump", dump.string()});
+  RunResult r = run({"--headless", "--scene", "Demo", "--frames", "120", "--dt", "0.025", "--dump", dump.string()});
   ASSERT_EQ(r.exit, 0) << r.err;
   const auto doc = nlohmann::json::parse(slurp(dump));
   EXPECT_EQ(doc["scene"], "Demo");

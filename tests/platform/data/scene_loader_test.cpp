@@ -75,6 +75,15 @@ class PruebaOtraCosa : public Component {
 };
 SAVIA_REGISTER(PruebaOtraCosa)
 
+// A field typed with the component base picks a component by its type name.
+class PruebaCualquiera : public Component {
+  SAVIA_COMPONENT(PruebaCualquiera)
+ public:
+  Handle<Component> componente;
+  static void reflect(Reflect<PruebaCualquiera>& r) { r.field("componente", &PruebaCualquiera::componente); }
+};
+SAVIA_REGISTER(PruebaCualquiera)
+
 class DataFileTest : public WorldTest {
  public:
   WorldOptions options() override {
@@ -298,6 +307,29 @@ TEST_F(DataFileTest, MalformedFilesAreRejectedWithTheirExactErrors) {
     EXPECT_EQ(r.errors, c.errors);
   }
   EXPECT_TRUE(world().objects().empty());
+}
+
+TEST_F(DataFileTest, AComponentReferenceMayNameTheComponentType) {
+  const char* text = R"({"objects": [
+    {"id": "a", "name": "A", "components": [{"type": "PruebaCualquiera", "fields": {
+      "componente": {"ref": "b", "type": "PruebaOtraCosa"}}}]},
+    {"id": "b", "name": "B", "components": [{"type": "PruebaCualquiera"}, {"type": "PruebaOtraCosa"}]}
+  ]})";
+  SceneLoadResult r = loadSceneText(world(), text, "tipo.json");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  auto* c = r.roots[0]->getComponent<PruebaCualquiera>();
+  ASSERT_TRUE(c->componente);
+  EXPECT_EQ(c->componente->type().name, "PruebaOtraCosa");
+  for (GameObject* root : r.roots) world().discardDetached(*root);
+
+  const char* missing = R"({"objects": [
+    {"id": "a", "name": "A", "components": [{"type": "PruebaCualquiera", "fields": {
+      "componente": {"ref": "a", "type": "PruebaOtraCosa"}}}]}]})";
+  SceneLoadResult bad = loadSceneText(world(), missing, "tipo.json");
+  ASSERT_FALSE(bad.ok);
+  EXPECT_EQ(bad.errors.at(0),
+            "tipo.json:3:21: /objects/0/components/0/fields/componente: the object \"a\" has no component "
+            "\"PruebaOtraCosa\" of the type this field needs");
 }
 
 TEST_F(DataFileTest, ATemplateThatIncludesItselfIsAnError) {

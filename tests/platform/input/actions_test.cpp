@@ -213,6 +213,20 @@ TEST_F(ActionsTest, ScriptedActionOfAMapNotInUseIsReportedAndIgnored) {
   EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "\"Jugador/Volar\""), 1);
 }
 
+TEST_F(ActionsTest, ActionEventWithAnUnknownPhaseIsReportedNotTakenAsACancel) {
+  PlayerInput& p = player();
+  record(p.findAction("Jugador/Jump"));
+  world().input().uiEvent({ScriptedUiEvent::Kind::Action, "Jugador/Jump", {1, 0}, "performed"});
+  frames(1);
+  world().input().uiEvent({ScriptedUiEvent::Kind::Action, "Jugador/Jump", {0, 0}, "soltado"});
+  frames(1);
+  EXPECT_EQ(take(), (Calls{"1: started 1 0", "1: performed 1 0"}));
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "\"soltado\""), 1);
+  world().input().uiEvent({ScriptedUiEvent::Kind::Action, "Jugador/Jump", {0, 0}, "cancelled"});
+  frames(1);
+  EXPECT_EQ(take(), (Calls{"3: canceled 0 0"}));
+}
+
 TEST_F(ActionsTest, SwitchingTheMapMovesInputToTheOtherMap) {
   PlayerInput& p = player();
   EXPECT_EQ(p.currentActionMap()->name(), "Jugador");
