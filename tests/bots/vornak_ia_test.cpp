@@ -150,8 +150,12 @@ TEST_F(VornakIATest, FleesTheFirstZombieCloserThanTheSafeDistanceNotTheNearest) 
       EXPECT_EQ(c.ia->ObjetivoActual(), &cercano.transform()) << "the nearest is still the target";
       EXPECT_LT(horizontal(c.agente->destination(), {-4, 0, 0}), 0.3f) << "4 units away from the first, not the nearest";
       EXPECT_TRUE(c.anim->getBool("isWalking"));
-      frames(20);
-      EXPECT_EQ(disparos(), 0) << "no aiming or firing while fleeing";
+      for (int i = 0; i < 20 && glm::distance(c.objeto->transform().position(), primero.transform().position()) < 6; ++i) {
+        ASSERT_EQ(disparos(), 0) << "no aiming or firing while fleeing";
+        frames(1);
+      }
+      EXPECT_GT(c.objeto->transform().position().x, -0.1f - 4) << "walking off";
+      EXPECT_LT(c.objeto->transform().position().x, -0.05f);
     } else {
       EXPECT_EQ(c.ia->ObjetivoActual(), &primero.transform());
       EXPECT_EQ(disparos(), 1) << "at 6 it stands and fires";

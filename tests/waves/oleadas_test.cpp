@@ -344,7 +344,7 @@ TEST_F(OleadasTest, ATemplateWithoutPrefabIsReportedAndTheOthersStillRelease) {
 
 // Flow and banners -----------------------------------------------------------------------
 
-class FlujoTest : public OleadasTest {
+class OleadasFlujoTest : public OleadasTest {
  public:
   // Three one-zombie waves with every banner and sound.
   Oleadas& tresOleadas(int cantidad = 5) {
@@ -382,7 +382,7 @@ class FlujoTest : public OleadasTest {
   AudioSource *audioFel = nullptr, *audioFin = nullptr;
 };
 
-TEST_F(FlujoTest, ThreeWavesArePlayedToTheEndWithTheirBannersAndTheCompletionIsLoggedOnce) {
+TEST_F(OleadasFlujoTest, ThreeWavesArePlayedToTheEndWithTheirBannersAndTheCompletionIsLoggedOnce) {
   Oleadas& d = tresOleadas(5);
   prox->gameObject().setActive(true);
   world().step(0.1f);
@@ -424,7 +424,7 @@ TEST_F(FlujoTest, ThreeWavesArePlayedToTheEndWithTheirBannersAndTheCompletionIsL
   EXPECT_TRUE(clones().empty()) << "nothing is released once complete";
 }
 
-TEST_F(FlujoTest, AWaveWithoutABannerStillStartsAndTheEndWaitsHalfASecondLess) {
+TEST_F(OleadasFlujoTest, AWaveWithoutABannerStillStartsAndTheEndWaitsHalfASecondLess) {
   Oleadas& d = tresOleadas(3);
   d.imagenesPorOleada[0] = {};
   d.imagenesPorOleada.resize(1);
@@ -438,7 +438,7 @@ TEST_F(FlujoTest, AWaveWithoutABannerStillStartsAndTheEndWaitsHalfASecondLess) {
   EXPECT_EQ(d.actual, 1);
 }
 
-TEST_F(FlujoTest, FadesGrowTheBannerInAndOutAndAFrameLongerThanTheFadeFinishesIt) {
+TEST_F(OleadasFlujoTest, FadesGrowTheBannerInAndOutAndAFrameLongerThanTheFadeFinishesIt) {
   Oleadas& d = tresOleadas(3);
   const glm::vec3 s(1.5f, 1.5f, 1);
   world().step(0.1f);  // the first banner starts fading in, 0.1 s worth
@@ -469,7 +469,7 @@ TEST_F(FlujoTest, FadesGrowTheBannerInAndOutAndAFrameLongerThanTheFadeFinishesIt
   EXPECT_EQ(fel->transform().localScale(), glm::vec3(2, 2, 1));
 }
 
-TEST_F(FlujoTest, MissingBannersAndSoundsAreSkippedAndTheGameStillCompletes) {
+TEST_F(OleadasFlujoTest, MissingBannersAndSoundsAreSkippedAndTheGameStillCompletes) {
   Transform& s = superficie({10, 1, 0});
   Oleadas& d = director({grupo({variante({&s}, {prefab(*zombie, 1, 1, 1, 1)})})},
                         [](Oleadas& o) { o.imagenesPorOleada.resize(2); });
@@ -480,13 +480,13 @@ TEST_F(FlujoTest, MissingBannersAndSoundsAreSkippedAndTheGameStillCompletes) {
 }
 
 // The closing scene lives in a scene folder of the test's own.
-class TeclaFinalTest : public FlujoTest {
+class OleadasTeclaFinalTest : public OleadasFlujoTest {
  public:
   WorldOptions options() override {
     const auto assets = tempDir_ / "assets";
     std::filesystem::create_directories(assets / "scenes");
     std::ofstream(assets / "scenes" / "Cierre.json") << R"({"objects": [{"name": "Creditos"}]})";
-    WorldOptions o = FlujoTest::options();
+    WorldOptions o = OleadasFlujoTest::options();
     o.assetsDir = assets;
     return o;
   }
@@ -498,7 +498,7 @@ class TeclaFinalTest : public FlujoTest {
   }
 };
 
-TEST_F(TeclaFinalTest, TheEKeyLeavesForTheClosingSceneOnlyOnceTheGameIsComplete) {
+TEST_F(OleadasTeclaFinalTest, TheEKeyLeavesForTheClosingSceneOnlyOnceTheGameIsComplete) {
   Oleadas& d = tresOleadas(1);
   world().step(0.1f);
   pulsarE();
@@ -509,7 +509,7 @@ TEST_F(TeclaFinalTest, TheEKeyLeavesForTheClosingSceneOnlyOnceTheGameIsComplete)
   EXPECT_NE(world().find("Creditos"), nullptr);
 }
 
-TEST_F(TeclaFinalTest, WithoutAClosingSceneNameTheEKeyDoesNothing) {
+TEST_F(OleadasTeclaFinalTest, WithoutAClosingSceneNameTheEKeyDoesNothing) {
   Oleadas& d = tresOleadas(1);
   d.nombreEscenaFinal.clear();
   world().step(0.1f);
@@ -521,7 +521,7 @@ TEST_F(TeclaFinalTest, WithoutAClosingSceneNameTheEKeyDoesNothing) {
 
 // Level data ----------------------------------------------------------------------------------
 
-class DatosDeNivelTest : public OleadasTest {
+class OleadasDatosDeNivelTest : public OleadasTest {
  public:
   WorldOptions options() override {
     const auto assets = tempDir_ / "assets";
@@ -548,7 +548,7 @@ class DatosDeNivelTest : public OleadasTest {
   }
 };
 
-TEST_F(DatosDeNivelTest, AWaveDirectorReadFromALevelFilePlaysItsWaves) {
+TEST_F(OleadasDatosDeNivelTest, AWaveDirectorReadFromALevelFilePlaysItsWaves) {
   ASSERT_TRUE(world().loadSceneNow("Nivel")) << (world().log().captured().empty() ? "" : world().log().captured().back().text);
   auto* d = world().findObjectOfType<Oleadas>();
   ASSERT_NE(d, nullptr);

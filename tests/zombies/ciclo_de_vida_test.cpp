@@ -21,28 +21,28 @@ namespace savia::test {
 namespace {
 
 // Counts how many objects carrying it ever woke up, across worlds.
-class Despertador : public Component {
-  SAVIA_COMPONENT(Despertador)
+class DespertadorDePrueba : public Component {
+  SAVIA_COMPONENT(DespertadorDePrueba)
  public:
   static inline int despertados = 0;
-  static void reflect(Reflect<Despertador>&) {}
+  static void reflect(Reflect<DespertadorDePrueba>&) {}
   void awake() override { ++despertados; }
 };
-SAVIA_REGISTER(Despertador)
+SAVIA_REGISTER(DespertadorDePrueba)
 
 // Records, late in each frame, whether its object's animator still has a graph.
-class TestigoDeGrafo : public Component {
-  SAVIA_COMPONENT(TestigoDeGrafo)
+class TestigoDeGrafoDePrueba : public Component {
+  SAVIA_COMPONENT(TestigoDeGrafoDePrueba)
  public:
-  static void reflect(Reflect<TestigoDeGrafo>&) {}
+  static void reflect(Reflect<TestigoDeGrafoDePrueba>&) {}
   bool ultimo = true;
   static inline bool alMorir = true;
   void lateUpdate() override { ultimo = gameObject().getComponent<Animator>()->graphValid(); }
   void onDestroy() override { alMorir = ultimo; }
 };
-SAVIA_REGISTER(TestigoDeGrafo)
+SAVIA_REGISTER(TestigoDeGrafoDePrueba)
 
-class CicloTest : public ZombieTest {
+class CicloDeVidaTest : public ZombieTest {
  public:
   GameObject& plantilla(const std::string& nombre) {
     GameObject& o = world().createObject(nombre);
@@ -60,7 +60,7 @@ class CicloTest : public ZombieTest {
 
 // ZombieIntroController ------------------------------------------------------------------
 
-TEST_F(CicloTest, TheIntroHandsOverToTheRealZombieAtItsPoseAfterTwoSeconds) {
+TEST_F(CicloDeVidaTest, TheIntroHandsOverToTheRealZombieAtItsPoseAfterTwoSeconds) {
   GameObject& real = plantilla("Real");
   GameObject& intro = con("Intro", {3, 0, 4}, {0, 90, 0});
   intro.addComponent<ZombieIntroController>().prefabAClonar = de(real);
@@ -78,7 +78,7 @@ TEST_F(CicloTest, TheIntroHandsOverToTheRealZombieAtItsPoseAfterTwoSeconds) {
   EXPECT_FALSE(real.activeSelf()) << "the template stays as it was";
 }
 
-TEST_F(CicloTest, AnIntroWithoutTemplateStillSwitchesItselfOff) {
+TEST_F(CicloDeVidaTest, AnIntroWithoutTemplateStillSwitchesItselfOff) {
   GameObject& intro = con("Intro", {0, 0, 0});
   intro.addComponent<ZombieIntroController>().tiempoAntesDeClonar = 0.5f;
   world().enter(intro);
@@ -89,7 +89,7 @@ TEST_F(CicloTest, AnIntroWithoutTemplateStillSwitchesItselfOff) {
 
 // The two watchers --------------------------------------------------------------------------
 
-TEST_F(CicloTest, TheRealWatcherLeavesACopyWithoutItsTimelineAndLogsWhere) {
+TEST_F(CicloDeVidaTest, TheRealWatcherLeavesACopyWithoutItsTimelineAndLogsWhere) {
   GameObject& resto = plantilla("Resto");
   resto.addComponent<PlayableDirector>().duration = 5;
   GameObject& z = con("Zombie", {1, 2, 3}, {0, 45, 0});
@@ -106,7 +106,7 @@ TEST_F(CicloTest, TheRealWatcherLeavesACopyWithoutItsTimelineAndLogsWhere) {
   EXPECT_EQ(world().log().countCaptured(LogLevel::Info, "ZombieRealWatcher: Clon activado en (1.00, 2.00, 3.00)"), 1);
 }
 
-TEST_F(CicloTest, WatchersWithoutTemplateWarnOnceEach) {
+TEST_F(CicloDeVidaTest, WatchersWithoutTemplateWarnOnceEach) {
   GameObject& a = con("A", {0, 0, 0});
   a.addComponent<ZombieRealWatcher>();
   a.addComponent<ClonarAlDestruir>();
@@ -118,7 +118,7 @@ TEST_F(CicloTest, WatchersWithoutTemplateWarnOnceEach) {
   EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "No asignaste el prefab a ZombieRealWatcher."), 1);
 }
 
-TEST_F(CicloTest, ClonarAlDestruirLeavesACopyWhenDestroyedDuringPlay) {
+TEST_F(CicloDeVidaTest, ClonarAlDestruirLeavesACopyWhenDestroyedDuringPlay) {
   GameObject& resto = plantilla("Resto");
   GameObject& z = con("Zombie", {5, 0, -2}, {0, 30, 0});
   z.addComponent<ClonarAlDestruir>().objetoParaActivar = de(resto);
@@ -132,8 +132,8 @@ TEST_F(CicloTest, ClonarAlDestruirLeavesACopyWhenDestroyedDuringPlay) {
   EXPECT_NEAR(copias[0]->transform().eulerAngles().y, 30, 1e-3f);
 }
 
-TEST_F(CicloTest, ClonarAlDestruirLeavesNothingWhenTheWorldShutsDown) {
-  Despertador::despertados = 0;
+TEST_F(CicloDeVidaTest, ClonarAlDestruirLeavesNothingWhenTheWorldShutsDown) {
+  DespertadorDePrueba::despertados = 0;
   {
     WorldOptions o;
     o.prefsDir = tempDir() / "prefs2";
@@ -141,17 +141,17 @@ TEST_F(CicloTest, ClonarAlDestruirLeavesNothingWhenTheWorldShutsDown) {
     otro.log().setConsole(false);
     GameObject& resto = otro.createObject("Resto");
     resto.setActive(false);
-    resto.addComponent<Despertador>();
+    resto.addComponent<DespertadorDePrueba>();
     GameObject& z = otro.createObject("Zombie");
     z.addComponent<ClonarAlDestruir>().objetoParaActivar = de(resto);
     otro.step(0.1f);
   }
-  EXPECT_EQ(Despertador::despertados, 0);
+  EXPECT_EQ(DespertadorDePrueba::despertados, 0);
 }
 
 // Scene files for the scene-change case: a zombie with both watchers, and an
 // empty scene to go to.
-class CicloEscenaTest : public CicloTest {
+class CicloDeVidaEscenaTest : public CicloDeVidaTest {
  public:
   WorldOptions options() override {
     const auto assets = tempDir_ / "assets";
@@ -162,7 +162,7 @@ class CicloEscenaTest : public CicloTest {
         {"type": "ClonarAlDestruir", "fields": {"objetoParaActivar": {"ref": "resto"}}},
         {"type": "ZombieRealWatcher", "fields": {"objetoParaActivar": {"ref": "resto"}}}]}]})";
     std::ofstream(assets / "scenes" / "Cierre.json") << R"({"objects": [{"name": "Cartel"}]})";
-    WorldOptions o = CicloTest::options();
+    WorldOptions o = CicloDeVidaTest::options();
     o.assetsDir = assets;
     return o;
   }
@@ -170,7 +170,7 @@ class CicloEscenaTest : public CicloTest {
 
 // A copy made while a scene is being replaced would outlive that scene and
 // stand in the next one.
-TEST_F(CicloEscenaTest, NeitherWatcherLeavesACopyInTheNextSceneWhenTheSceneChanges) {
+TEST_F(CicloDeVidaEscenaTest, NeitherWatcherLeavesACopyInTheNextSceneWhenTheSceneChanges) {
   ASSERT_TRUE(world().loadSceneNow("Batalla"));
   frames(1);
   ASSERT_TRUE(world().loadScene("Cierre"));
@@ -182,11 +182,11 @@ TEST_F(CicloEscenaTest, NeitherWatcherLeavesACopyInTheNextSceneWhenTheSceneChang
 
 // AutoDestruirZombie --------------------------------------------------------------------
 
-TEST_F(CicloTest, TheDeathObjectShowsItsParticlesThenReleasesItsAnimationAndGoes) {
+TEST_F(CicloDeVidaTest, TheDeathObjectShowsItsParticlesThenReleasesItsAnimationAndGoes) {
   GameObject& humo = plantilla("Humo");
   GameObject& muerto = con("Muerto", {2, 0, 2}, {0, 70, 0});
   muerto.addComponent<Animator>();
-  muerto.addComponent<TestigoDeGrafo>();
+  muerto.addComponent<TestigoDeGrafoDePrueba>();
   muerto.addComponent<AutoDestruirZombie>().deathParticles = de(humo);
   world().enter(muerto);
   Handle<GameObject> h = muerto.handle();
@@ -195,17 +195,17 @@ TEST_F(CicloTest, TheDeathObjectShowsItsParticlesThenReleasesItsAnimationAndGoes
   ASSERT_EQ(humos.size(), 1u);
   EXPECT_NEAR(glm::distance(humos[0]->transform().position(), glm::vec3(2, 0, 2)), 0, 1e-5f);
   EXPECT_NEAR(humos[0]->transform().eulerAngles().y, 0, 1e-3f) << "no rotation";
-  TestigoDeGrafo::alMorir = true;
+  TestigoDeGrafoDePrueba::alMorir = true;
   durante(2.8);
   EXPECT_TRUE(h);
   durante(0.3);
   EXPECT_FALSE(h);
-  EXPECT_FALSE(TestigoDeGrafo::alMorir) << "the animation graph was released before the object went";
+  EXPECT_FALSE(TestigoDeGrafoDePrueba::alMorir) << "the animation graph was released before the object went";
 }
 
 // Sounds ------------------------------------------------------------------------------------
 
-TEST_F(CicloTest, TheRandomGroanComesAtRandomWaitsWithinTheRangeAndLogsEveryTime) {
+TEST_F(CicloDeVidaTest, TheRandomGroanComesAtRandomWaitsWithinTheRangeAndLogsEveryTime) {
   GameObject& z = con("Zombie", {0, 0, 0});
   auto& s = z.addComponent<ZombieRandomSound>();
   s.minTime = 1;
@@ -235,7 +235,7 @@ TEST_F(CicloTest, TheRandomGroanComesAtRandomWaitsWithinTheRangeAndLogsEveryTime
   EXPECT_LE(veces, 12);
 }
 
-TEST_F(CicloTest, TheRandomGroanWithoutClipsStillLogs) {
+TEST_F(CicloDeVidaTest, TheRandomGroanWithoutClipsStillLogs) {
   GameObject& z = con("Zombie", {0, 0, 0});
   auto& s = z.addComponent<ZombieRandomSound>();
   s.minTime = s.maxTime = 1;
@@ -244,7 +244,7 @@ TEST_F(CicloTest, TheRandomGroanWithoutClipsStillLogs) {
   EXPECT_EQ(world().log().countCaptured(LogLevel::Info, "Zombie ejecuta acción aleatoria."), 3);
 }
 
-TEST_F(CicloTest, PlayRandRollsItsChanceAgainAtEveryActivation) {
+TEST_F(CicloDeVidaTest, PlayRandRollsItsChanceAgainAtEveryActivation) {
   struct Caso {
     float probabilidad;
     int minimo, maximo;  // plays out of 40 activations

@@ -13,6 +13,8 @@
 namespace savia::test {
 namespace {
 
+class ZombieMovementTest : public ZombieTest {};
+
 // Target search ------------------------------------------------------------------
 
 struct Candidato {
@@ -29,11 +31,11 @@ struct CasoBusqueda {
   std::string esperado;  // "" = no target
 };
 
-class BusquedaTest : public ZombieTest, public ::testing::WithParamInterface<CasoBusqueda> {};
+class ZombieBusquedaTest : public ZombieTest, public ::testing::WithParamInterface<CasoBusqueda> {};
 
 // The zombie stands at the origin with no navigation mesh, so nobody moves
 // and only the choice is seen.
-TEST_P(BusquedaTest, ChoosesByPriorityThenSquaredDistanceAndKeepsTheFirstOnTies) {
+TEST_P(ZombieBusquedaTest, ChoosesByPriorityThenSquaredDistanceAndKeepsTheFirstOnTies) {
   const CasoBusqueda& c = GetParam();
   for (const Candidato& k : c.candidatos) objetivo(k.nombre, k.posicion, k.capa);
   Transform* player = nullptr;
@@ -54,7 +56,7 @@ TEST_P(BusquedaTest, ChoosesByPriorityThenSquaredDistanceAndKeepsTheFirstOnTies)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reglas, BusquedaTest,
+    Reglas, ZombieBusquedaTest,
     ::testing::Values(
         CasoBusqueda{"PrioridadMayorGanaAunqueMasLejos",
                      {{"Cerca", {2, 0, 0}, kCapaCasasZ}, {"Lejos", {0, 0, 9}, kCapaPlantasZ}},
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {capa(kCapaCasasZ, 5)}, {}, std::nullopt, 10, ""}),
     [](const ::testing::TestParamInfo<CasoBusqueda>& i) { return i.param.nombre; });
 
-TEST_F(ZombieTest, ItsOwnColliderIsNeverATargetButAChildColliderIs) {
+TEST_F(ZombieMovementTest, ItsOwnColliderIsNeverATargetButAChildColliderIs) {
   objetivo("OtroZombie", {0, 0, 6}, kCapaZombiesZ);
   ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) { m.capasYPrioridades1 = {capa(kCapaZombiesZ, 1)}; });
   frames(2, 0.15f);
@@ -111,7 +113,7 @@ TEST_F(ZombieTest, ItsOwnColliderIsNeverATargetButAChildColliderIs) {
   EXPECT_EQ(z.objetivoActual(), &brazo.transform());
 }
 
-TEST_F(ZombieTest, SearchesOnlyOnceTheIntervalHasGatheredAndThenEveryInterval) {
+TEST_F(ZombieMovementTest, SearchesOnlyOnceTheIntervalHasGatheredAndThenEveryInterval) {
   GameObject& casa = objetivo("Casa", {0, 0, 5}, kCapaCasasZ);
   ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) { m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)}; });
   world().step(0.15f);
@@ -126,9 +128,28 @@ TEST_F(ZombieTest, SearchesOnlyOnceTheIntervalHasGatheredAndThenEveryInterval) {
   EXPECT_EQ(z.objetivoActual(), &otra.transform());
 }
 
+TEST_F(ZombieMovementTest, ATargetStraightOverheadLeavesTheHeadingAsItWas) {
+  objetivo("Nido", {0, 4, 0}, kCapaCasasZ);
+  ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) { m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)}; });
+  z.transform().setEulerAngles({0, 30, 0});
+  frames(5, 0.15f);
+  ASSERT_NE(z.objetivoActual(), nullptr);
+  const glm::quat q = z.transform().rotation();
+  EXPECT_FALSE(glm::any(glm::isnan(glm::vec4(q.x, q.y, q.z, q.w))));
+  EXPECT_NEAR(z.transform().eulerAngles().y, 30, 1e-3f);
+}
+
+TEST_F(ZombieMovementTest, ItTurnsTowardsItsTargetOnTheGround) {
+  objetivo("Casa", {5, 3, 0}, kCapaCasasZ);
+  ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) { m.capasYPrioridades1 = {capa(kCapaCasasZ, 1)}; });
+  frames(60, 0.1f);
+  EXPECT_NEAR(z.transform().eulerAngles().y, 90, 0.5f) << "facing +X, level";
+  EXPECT_NEAR(z.transform().forward().y, 0, 1e-4f);
+}
+
 // Bites ----------------------------------------------------------------------------
 
-class MordidaTest : public ZombieTest {
+class ZombieMordidaTest : public ZombieTest {
  public:
   // A friendly target in reach (distance 1) of a zombie at the origin.
   void preparar(const std::function<void(ZombieMovement&)>& ajustar = {}) {
@@ -148,7 +169,7 @@ class MordidaTest : public ZombieTest {
   float inicio = 0;
 };
 
-TEST_F(MordidaTest, DamageLandsAtOnePointFiveSecondsOfAThreeSecondBiteEvenOutOfReach) {
+TEST_F(ZombieMordidaTest, DamageLandsAtOnePointFiveSecondsOfAThreeSecondBiteEvenOutOfReach) {
   preparar();
   // Walking away does not save it: the bite has no second reach test.
   presa->transform().setPosition({6, 0, 0});
@@ -175,9 +196,9 @@ struct CasoGolpe {
   double golpeTras;  // seconds into the bite
   float vidaEsperada;
 };
-class GolpeDuranteMordidaTest : public MordidaTest, public ::testing::WithParamInterface<CasoGolpe> {};
+class ZombieGolpeDuranteMordidaTest : public ZombieMordidaTest, public ::testing::WithParamInterface<CasoGolpe> {};
 
-TEST_P(GolpeDuranteMordidaTest, AHitCancelsTheDamageOnlyBeforeItLandsAndTheCooldownKeepsTheBiteStart) {
+TEST_P(ZombieGolpeDuranteMordidaTest, AHitCancelsTheDamageOnlyBeforeItLandsAndTheCooldownKeepsTheBiteStart) {
   const CasoGolpe c = GetParam();
   preparar();
   durante(c.golpeTras);
@@ -192,7 +213,7 @@ TEST_P(GolpeDuranteMordidaTest, AHitCancelsTheDamageOnlyBeforeItLandsAndTheCoold
   EXPECT_NEAR(ahora(), inicio + 4, 0.1 + 1e-4) << "next bite 4 s after the interrupted one began";
 }
 
-INSTANTIATE_TEST_SUITE_P(Momentos, GolpeDuranteMordidaTest,
+INSTANTIATE_TEST_SUITE_P(Momentos, ZombieGolpeDuranteMordidaTest,
                          ::testing::Values(CasoGolpe{0.1, 100}, CasoGolpe{1.4, 100}, CasoGolpe{1.6, 80}));
 
 struct CasoDano {
@@ -205,9 +226,9 @@ struct CasoDano {
   int contadorEsperado;  // ZombieContador.salud of the target, when it has one
 };
 
-class DanoMordidaTest : public ZombieTest, public ::testing::WithParamInterface<CasoDano> {};
+class ZombieDanoMordidaTest : public ZombieTest, public ::testing::WithParamInterface<CasoDano> {};
 
-TEST_P(DanoMordidaTest, DealsTheBiteDamageByTheRulesOfTheTarget) {
+TEST_P(ZombieDanoMordidaTest, DealsTheBiteDamageByTheRulesOfTheTarget) {
   const CasoDano& c = GetParam();
   GameObject& presa = world().createDetached("Presa");
   presa.setLayer(c.capaPresa);
@@ -235,14 +256,14 @@ TEST_P(DanoMordidaTest, DealsTheBiteDamageByTheRulesOfTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reglas, DanoMordidaTest,
+    Reglas, ZombieDanoMordidaTest,
     ::testing::Values(CasoDano{"CapaConSalud", kCapaAliadosZ, false, false, 20, 80, 0},
                       CasoDano{"CapaSinSaludNoRecibeNada", kCapaCasasZ, false, false, 20, 100, 0},
                       CasoDano{"ContadorSoloSiSePermite", kCapaAliadosZ, true, false, 20.7f, 100 - 20.7f, 100},
                       CasoDano{"ContadorRecibeElDanoTruncado", kCapaAliadosZ, true, true, 20.7f, 100 - 20.7f, 80}),
     [](const ::testing::TestParamInfo<CasoDano>& i) { return i.param.nombre; });
 
-TEST_F(MordidaTest, ADamageTimeLongerThanTheBiteEndsTheBiteRightAfterTheDamage) {
+TEST_F(ZombieMordidaTest, ADamageTimeLongerThanTheBiteEndsTheBiteRightAfterTheDamage) {
   preparar([](ZombieMovement& m) {
     m.duracionAnimacionAtaque = 1;
     m.tiempoParaHacerDaño = 2;
@@ -252,7 +273,7 @@ TEST_F(MordidaTest, ADamageTimeLongerThanTheBiteEndsTheBiteRightAfterTheDamage) 
   EXPECT_NEAR(ahora(), inicio + 2, 0.1 + 1e-4);
 }
 
-TEST_F(MordidaTest, TheBiteShowsItsEffectsForTheirParticleTimeAndFiresTheEatAnimation) {
+TEST_F(ZombieMordidaTest, TheBiteShowsItsEffectsForTheirParticleTimeAndFiresTheEatAnimation) {
   std::string error;
   Asset<AnimatorController> controlador = world().assets().load<AnimatorController>("animation/ejemplo_zombie.json", error);
   ASSERT_TRUE(controlador) << error;
@@ -284,7 +305,7 @@ TEST_F(MordidaTest, TheBiteShowsItsEffectsForTheirParticleTimeAndFiresTheEatAnim
 
 // Stun --------------------------------------------------------------------------------
 
-TEST_F(ZombieTest, AHitOnAStunnedZombieIsIgnoredNoParticlesNoNewPause) {
+TEST_F(ZombieMovementTest, AHitOnAStunnedZombieIsIgnoredNoParticlesNoNewPause) {
   GameObject& chispazo = world().createObject("Chispazo");
   chispazo.setActive(false);
   ZombieMovement& z = zombie({0, 0, 0}, [&](ZombieMovement& m) {
@@ -309,7 +330,7 @@ TEST_F(ZombieTest, AHitOnAStunnedZombieIsIgnoredNoParticlesNoNewPause) {
   EXPECT_EQ(chispazos(), 0u) << "hit particles without a particle system go after 2 s";
 }
 
-TEST_F(ZombieTest, AStunStopsTheAgentAndTheZombieChasesAgainWhenItEnds) {
+TEST_F(ZombieMovementTest, AStunStopsTheAgentAndTheZombieChasesAgainWhenItEnds) {
   suelo();
   GameObject& casa = objetivo("Casa", {8, 0, 0}, kCapaCasasZ);
   ZombieMovement& z = zombie({-8, 0, 0}, [](ZombieMovement& m) {
@@ -333,7 +354,7 @@ TEST_F(ZombieTest, AStunStopsTheAgentAndTheZombieChasesAgainWhenItEnds) {
   EXPECT_LT(glm::distance(agente.destination(), casa.transform().position()), 0.2f);
 }
 
-TEST_F(ZombieTest, MarkedDeadItFreezesForGood) {
+TEST_F(ZombieMovementTest, MarkedDeadItFreezesForGood) {
   GameObject& presa = objetivo("Presa", {1, 0, 0}, kCapaAliadosZ);
   ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) {
     m.capasYPrioridades1 = {capa(kCapaAliadosZ, 1)};
@@ -354,7 +375,7 @@ TEST_F(ZombieTest, MarkedDeadItFreezesForGood) {
 
 // One in five bites, and about one in seven hits, makes a sound; a pain
 // sound without a volume of its own plays at 1.
-TEST_F(MordidaTest, EatingAndPainSoundsComeByChanceAtTheirVolumes) {
+TEST_F(ZombieMordidaTest, EatingAndPainSoundsComeByChanceAtTheirVolumes) {
   const Asset<AudioClip> comer = clip("comer", 0.3f), ay = clip("ay", 0.3f), uf = clip("uf", 0.3f);
   preparar([&](ZombieMovement& m) {
     m.comerClips = {comer};
@@ -406,7 +427,7 @@ TEST_F(MordidaTest, EatingAndPainSoundsComeByChanceAtTheirVolumes) {
 
 // Moving -------------------------------------------------------------------------------
 
-TEST_F(ZombieTest, TheDestinationIsHandedOverOnlyWhenItMovedMoreThanATenth) {
+TEST_F(ZombieMovementTest, TheDestinationIsHandedOverOnlyWhenItMovedMoreThanATenth) {
   suelo();
   GameObject& casa = objetivo("Casa", {8, 0, 0}, kCapaCasasZ);
   ZombieMovement& z = zombie({-8, 0, 0}, [](ZombieMovement& m) {
@@ -429,7 +450,7 @@ TEST_F(ZombieTest, TheDestinationIsHandedOverOnlyWhenItMovedMoreThanATenth) {
 
 // The last destination starts out (and is reset to) the zero vector; a target
 // at the world origin must still be chased.
-TEST_F(ZombieTest, ATargetAtTheWorldOriginIsChasedToo) {
+TEST_F(ZombieMovementTest, ATargetAtTheWorldOriginIsChasedToo) {
   suelo();
   objetivo("Casa", {0, 0, 0}, kCapaCasasZ);
   ZombieMovement& z = zombie({-6, 0, 0}, [](ZombieMovement& m) {
@@ -445,7 +466,7 @@ TEST_F(ZombieTest, ATargetAtTheWorldOriginIsChasedToo) {
   ASSERT_TRUE(hasta([&] { return glm::length(z.transform().position()) <= z.distanciaMinima; }, 8));
 }
 
-TEST_F(ZombieTest, TheDetourOffsetIsDrawnEveryThreeSecondsAndAddedToTheDestination) {
+TEST_F(ZombieMovementTest, TheDetourOffsetIsDrawnEveryThreeSecondsAndAddedToTheDestination) {
   suelo();
   GameObject& casa = objetivo("Casa", {10, 0, 0}, kCapaCasasZ);
   ZombieMovement& z = zombie({-10, 0, 0}, [](ZombieMovement& m) {
@@ -469,7 +490,7 @@ TEST_F(ZombieTest, TheDetourOffsetIsDrawnEveryThreeSecondsAndAddedToTheDestinati
   EXPECT_NE(z.offsetDesvio(), desvio);
 }
 
-TEST_F(ZombieTest, WithoutCandidatesItWandersAndPicksANewPointOnlyNearTheEndOfThePath) {
+TEST_F(ZombieMovementTest, WithoutCandidatesItWandersAndPicksANewPointOnlyNearTheEndOfThePath) {
   suelo();
   ZombieMovement& z = zombie({0, 0, 0});
   NavMeshAgent& agente = *z.gameObject().getComponent<NavMeshAgent>();
@@ -491,7 +512,7 @@ TEST_F(ZombieTest, WithoutCandidatesItWandersAndPicksANewPointOnlyNearTheEndOfTh
   EXPECT_EQ(z.objetivoActual(), nullptr);
 }
 
-TEST_F(ZombieTest, WalkingIsShownWhileTheAgentMoves) {
+TEST_F(ZombieMovementTest, WalkingIsShownWhileTheAgentMoves) {
   suelo();
   objetivo("Casa", {8, 0, 0}, kCapaCasasZ);
   std::string error;
@@ -512,7 +533,7 @@ TEST_F(ZombieTest, WalkingIsShownWhileTheAgentMoves) {
   EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "Animator"), 0);
 }
 
-TEST_F(ZombieTest, WithoutAnAgentItReportsItAndDoesNothing) {
+TEST_F(ZombieMovementTest, WithoutAnAgentItReportsItAndDoesNothing) {
   GameObject& presa = objetivo("Presa", {1, 0, 0}, kCapaAliadosZ);
   GameObject& z = world().createDetached("SinAgente");
   auto& m = z.addComponent<ZombieMovement>();

@@ -144,7 +144,8 @@ std::string Autoplay::summaryText() const {
   out += fmt::format("Zombis:            {} soltados, {} eliminados\n", r.zombisSoltados, r.zombisEliminados);
   out += fmt::format("Héroes:            {} en total, {} caídas, {} revividos, {} perdidos\n", r.heroes,
                      r.heroesCaidos, r.heroesRevividos, r.heroesPerdidos);
-  out += fmt::format("Tiempo de juego:   {:.1f} s ({} fotogramas)\n", r.tiempoJuego, r.fotogramas);
+  out += fmt::format("Tiempo de juego:   {:.1f} s ({} {})\n", r.tiempoJuego, r.fotogramas,
+                     r.fotogramas == 1 ? "fotograma" : "fotogramas");
   return out;
 }
 

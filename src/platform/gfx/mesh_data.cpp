@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace savia {
 
@@ -29,28 +31,48 @@ float MeshData::radius() const {
 
 void MeshData::addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::vec2 ua, glm::vec2 ub,
                            glm::vec2 uc) {
-  const glm::vec3 n = glm::cross(b - a, c - a);
-  const float len = glm::length(n);
-  if (len < 1e-9f) return;  // pole slivers add nothing but vertex work
-  const glm::vec3 unit = n / len;
+  if (glm::length(glm::cross(b - a, c - a)) < 1e-9f) return;  // pole slivers add nothing but vertex work
   const auto base = static_cast<std::uint32_t>(vertices.size());
-  vertices.push_back({a, unit, ua});
-  vertices.push_back({b, unit, ub});
-  vertices.push_back({c, unit, uc});
+  vertices.push_back({a, ua});
+  vertices.push_back({b, ub});
+  vertices.push_back({c, uc});
   indices.insert(indices.end(), {base, base + 1, base + 2});
 }
 
 void MeshData::addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d) {
-  const glm::vec3 n = glm::cross(b - a, c - a);
-  const float len = glm::length(n);
-  if (len < 1e-9f) return;
-  const glm::vec3 unit = n / len;
+  if (glm::length(glm::cross(b - a, c - a)) < 1e-9f) return;
   const auto base = static_cast<std::uint32_t>(vertices.size());
-  vertices.push_back({a, unit, {0, 0}});
-  vertices.push_back({b, unit, {1, 0}});
-  vertices.push_back({c, unit, {1, 1}});
-  vertices.push_back({d, unit, {0, 1}});
+  vertices.push_back({a, {0, 0}});
+  vertices.push_back({b, {1, 0}});
+  vertices.push_back({c, {1, 1}});
+  vertices.push_back({d, {0, 1}});
   indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void MeshData::weld() {
+  // Corners a rounding error apart are the same corner (cos/sin of the
+  // same angle computed twice).
+  auto key = [](const MeshVertex& v) {
+    auto q = [](float f) { return static_cast<long>(std::lround(f * 1e5f)); };
+    return std::make_tuple(q(v.position.x), q(v.position.y), q(v.position.z), q(v.uv.x), q(v.uv.y));
+  };
+  std::map<decltype(key(MeshVertex{})), std::uint32_t> seen;
+  std::vector<MeshVertex> merged;
+  std::vector<std::uint32_t> remap(vertices.size());
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    auto [it, fresh] = seen.emplace(key(vertices[i]), static_cast<std::uint32_t>(merged.size()));
+    if (fresh) merged.push_back(vertices[i]);
+    remap[i] = it->second;
+  }
+  for (std::uint32_t& i : indices) i = remap[i];
+  vertices = std::move(merged);
+}
+
+glm::vec3 MeshData::faceNormal(std::size_t t) const {
+  const glm::vec3& a = vertices[indices[t * 3]].position;
+  const glm::vec3& b = vertices[indices[t * 3 + 1]].position;
+  const glm::vec3& c = vertices[indices[t * 3 + 2]].position;
+  return glm::normalize(glm::cross(b - a, c - a));
 }
 
 namespace {
@@ -144,15 +166,17 @@ MeshData makePlane() {
 }
 
 MeshData makeBuiltinMesh(MeshKind kind) {
+  MeshData m;
   switch (kind) {
-    case MeshKind::Box: return makeBox();
-    case MeshKind::Sphere: return makeSphere();
-    case MeshKind::Capsule: return makeCapsule();
-    case MeshKind::Cylinder: return makeCylinder();
-    case MeshKind::Plane: return makePlane();
+    case MeshKind::Box: m = makeBox(); break;
+    case MeshKind::Sphere: m = makeSphere(); break;
+    case MeshKind::Capsule: m = makeCapsule(); break;
+    case MeshKind::Cylinder: m = makeCylinder(); break;
+    case MeshKind::Plane: m = makePlane(); break;
     case MeshKind::Model: break;
   }
-  return {};
+  m.weld();
+  return m;
 }
 
 }  // namespace savia

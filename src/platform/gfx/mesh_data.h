@@ -10,12 +10,13 @@ namespace savia {
 
 struct MeshVertex {
   glm::vec3 position{0};
-  glm::vec3 normal{0, 1, 0};
   glm::vec2 uv{0};
 };
 
-// Triangles on the CPU, ready to upload. Faces keep their own vertices, so
-// every triangle reads flat (the game's low-poly look).
+// Indexed triangles on the CPU, ready to upload. The renderer shades every
+// triangle flat (the game's low-poly look) from the triangle itself, so
+// corners are shared between faces: software GL runs its vertex stage on a
+// single thread and shades each shared corner once.
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from outside
@@ -26,9 +27,15 @@ struct MeshData {
   // Farthest vertex from the local origin (for culling).
   float radius() const;
 
+  // Outward faces wind counter-clockwise (right-hand rule). Degenerate
+  // triangles are dropped.
   void addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::vec2 ua = {0, 0},
                    glm::vec2 ub = {1, 0}, glm::vec2 uc = {1, 1});
   void addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d);
+  // Merges corners with the same position and uv.
+  void weld();
+  // The unit normal of triangle `t` (by its winding).
+  glm::vec3 faceNormal(std::size_t t) const;
 };
 
 // The built-in shapes, sized like the physics shapes they usually stand for:

@@ -576,7 +576,7 @@ struct SceneRenderer::Impl {
       grass.set("uTime", static_cast<float>(w.time().time));
       grass.set("uWave", glm::vec3(t->wavingGrassStrength, t->wavingGrassSpeed, t->wavingGrassAmount));
       const glm::vec3 tint(t->wavingGrassTint.r, t->wavingGrassTint.g, t->wavingGrassTint.b);
-      grass.set("uGrassColor", palette::kGrass.vec() * glm::vec4(glm::mix(glm::vec3(1), tint * 1.4f, 0.35f), 1));
+      grass.set("uGrassColor", glm::vec3(palette::kGrass.r, palette::kGrass.g, palette::kGrass.b) * glm::mix(glm::vec3(1), tint * 1.4f, 0.35f));
       glBindVertexArray(f->vao);
       for (const GrassChunk& c : f->chunks) {
         const float dist = glm::length(c.centre - v.position) - c.radius;

@@ -66,6 +66,9 @@ class Window {
   };
   Rect presentRect() const;
   bool focused() const { return focused_; }
+  bool relativeMouse() const { return relative_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  bool grabbed() const { return grabbed_; }
   // True once after the user (or the window manager) changed the size.
   bool takeResized();
   SDL_Window* sdl() const { return window_; }

@@ -1,0 +1,16 @@
+#pragma once
+// Heap use seen by the battle harness: every operator new of the process goes
+// through the counters in alloc_counter.cpp (malloc-level allocations made by
+// C libraries directly are not seen).
+#include <cstdint>
+
+namespace savia::bench {
+
+struct HeapCounters {
+  std::uint64_t allocations = 0;  // operator new calls since start
+  std::int64_t liveBytes = 0;     // usable bytes currently held
+};
+
+HeapCounters heapCounters();
+
+}  // namespace savia::bench

@@ -1,0 +1,99 @@
+#include "platform/app/display_bridge.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "platform/audio/audio_service.h"
+#include "platform/core/world.h"
+#include "platform/gfx/scene_renderer.h"
+#include "platform/render/camera.h"
+#include "platform/render/quality_settings.h"
+#include "platform/ui/ui_service.h"
+#include "platform/window/frame_pacer.h"
+#include "platform/window/window.h"
+
+namespace savia {
+
+void DisplayBridge::start(World& world) {
+  QualitySettings& q = world.service<QualitySettings>();
+  report(q);
+  apply(q.applied());
+  report(q);
+  revision_ = q.appliedRevision();
+}
+
+void DisplayBridge::afterFrame(World& world) {
+  QualitySettings& q = world.service<QualitySettings>();
+  const bool resized = window_.takeResized();
+  if (q.appliedRevision() != revision_) {
+    apply(q.applied());
+    report(q);
+  } else if (resized && !window_.fullscreen()) {
+    report(q);
+  }
+  revision_ = q.appliedRevision();
+
+  if (const UiService* ui = world.findService<UiService>()) {
+    const Cursor& c = ui->cursor();
+    // A window without focus gives the pointer back.
+    window_.setRelativeMouse(c.lockState == CursorLockMode::Locked && window_.focused());
+    window_.setGrab(c.lockState == CursorLockMode::Confined && window_.focused());
+    window_.setCursorVisible(c.visible || !window_.focused());
+  }
+}
+
+void DisplayBridge::apply(const DisplayState& s) {
+  const bool full = pinnedFullscreen_ ? *pinnedFullscreen_ : s.fullScreenMode != FullScreenMode::Windowed;
+  window_.setFullscreen(full);
+  if (window_.fullscreen()) {
+    window_.setLogicalSize(s.screenWidth, s.screenHeight);
+  } else {
+    window_.setLogicalSize(0, 0);
+    if (window_.drawableWidth() != s.screenWidth || window_.drawableHeight() != s.screenHeight)
+      window_.setSize(s.screenWidth, s.screenHeight);
+  }
+  window_.setSwapInterval(s.vSyncCount);
+  // The software cap always applies: many drivers refuse vertical sync.
+  int fps = s.targetFrameRate > 0 ? s.targetFrameRate : maxFps_.value_or(kDefaultFps);
+  if (maxFps_) fps = std::min(fps, *maxFps_);
+  pacer_.setTarget(fps);
+}
+
+void DisplayBridge::report(QualitySettings& q) {
+  const DisplayState& a = q.applied();
+  FullScreenMode mode = FullScreenMode::Windowed;
+  if (window_.fullscreen())
+    mode = a.fullScreenMode == FullScreenMode::Windowed ? FullScreenMode::FullScreenWindow : a.fullScreenMode;
+  if (a.screenWidth != window_.width() || a.screenHeight != window_.height() || a.fullScreenMode != mode)
+    q.reportActualDisplay(window_.width(), window_.height(), mode);
+}
+
+void Presenter::frame(World& world) {
+  const int w = window_.width(), h = window_.height();
+  if (!window_.scaled() || !offscreen_.ensure(w, h)) {
+    renderer_.render(world, 0, window_.drawableWidth(), window_.drawableHeight());
+  } else {
+    renderer_.render(world, offscreen_.framebuffer(), w, h);
+    const Window::Rect r = window_.presentRect();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, window_.drawableWidth(), window_.drawableHeight());
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, r.x, r.y, r.x + r.width, r.y + r.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  window_.swap();
+}
+
+void followMainCamera(World& world) {
+  AudioService* audio = world.findService<AudioService>();
+  if (!audio) return;
+  Camera* cam = Camera::main(world);
+  audio->setListener(cam ? cam->gameObject().handle() : Handle<GameObject>{});
+}
+
+}  // namespace savia

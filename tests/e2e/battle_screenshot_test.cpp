@@ -1,0 +1,111 @@
+// The battle drawn in a window under a virtual X server: the picture must
+// hold the lit 3D scene (sky, ground, many shades) and the hero's interface.
+// Checked by pixels at places the level's layout fixes.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "e2e/e2e_support.h"
+
+namespace savia::e2e {
+namespace {
+
+constexpr int kAncho = 1280, kAlto = 720;
+
+struct Pixel {
+  int r, g, b;
+};
+
+class Imagen {
+ public:
+  explicit Imagen(const fs::path& file) {
+    data_.reset(stbi_load(file.string().c_str(), &w_, &h_, &n_, 3));
+  }
+  bool ok() const { return data_ != nullptr; }
+  int ancho() const { return w_; }
+  int alto() const { return h_; }
+  // (x, y) with the origin at the top left, as the file stores it.
+  Pixel at(int x, int y) const {
+    const unsigned char* p = data_.get() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  // Share of the pixels of a band of rows that pass a test.
+  template <class F>
+  double parte(int y0, int y1, int x0, int x1, F test) const {
+    long si = 0, total = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++total) si += test(at(x, y)) ? 1 : 0;
+    return total ? static_cast<double>(si) / static_cast<double>(total) : 0;
+  }
+
+ private:
+  struct Libre {
+    void operator()(unsigned char* p) const { stbi_image_free(p); }
+  };
+  std::unique_ptr<unsigned char, Libre> data_;
+  int w_ = 0, h_ = 0, n_ = 0;
+};
+
+bool hayXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+::testing::AssertionResult cerca(const Pixel& p, const Pixel& esperado, int tolerancia) {
+  if (std::abs(p.r - esperado.r) <= tolerancia && std::abs(p.g - esperado.g) <= tolerancia &&
+      std::abs(p.b - esperado.b) <= tolerancia)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << p.r << ", " << p.g << ", " << p.b << ") is not within "
+                                       << tolerancia << " of (" << esperado.r << ", " << esperado.g << ", "
+                                       << esperado.b << ")";
+}
+
+class BattleScreenshotTest : public E2eTest {};
+
+TEST_F(BattleScreenshotTest, ShowsTheLitSceneAndTheHeroInterface) {
+  if (!hayXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path png = dir() / "batalla.png";
+  RunResult r = run({"--scene", "Zona1", "--seed", "1", "--dt", "0.05", "--seconds", "2.5", "--resolution", "1280x720",
+                     "--screenshot", png.string()},
+                    {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"});
+  ASSERT_EQ(r.exit, 0) << r.err << r.out.substr(0, 2000);
+  Imagen img(png);
+  ASSERT_TRUE(img.ok()) << png;
+  ASSERT_EQ(img.ancho(), kAncho);
+  ASSERT_EQ(img.alto(), kAlto);
+
+  // The 3D scene: sky above the houses, grass and sand below, and lighting
+  // and shadows that give many shades (a flat clear colour gives one).
+  const double cielo = img.parte(150, 230, 380, 900, [](Pixel p) { return p.b > 170 && p.b > p.r + 25; });
+  EXPECT_GT(cielo, 0.2) << "sky blue above the roofs";
+  const double suelo = img.parte(420, 700, 0, kAncho, [](Pixel p) {
+    const bool hierba = p.g > p.r && p.g > p.b + 20;
+    const bool arena = p.r > p.b + 40 && p.g > p.b + 20;
+    return hierba || arena;
+  });
+  EXPECT_GT(suelo, 0.4) << "grass and sand in the lower half";
+  std::set<int> tonos;
+  for (int y = 0; y < kAlto; y += 3)
+    for (int x = 0; x < kAncho; x += 3) {
+      const Pixel p = img.at(x, y);
+      tonos.insert((p.r / 8) << 10 | (p.g / 8) << 5 | (p.b / 8));
+    }
+  EXPECT_GT(tonos.size(), 300u) << "a lit, shaded scene";
+
+  // The controlled hero's interface: the full health bar at the top left,
+  // the white crosshair at the centre, the dark ammunition panel at the top
+  // right with its light seed icon, and the first wave's green banner.
+  EXPECT_TRUE(cerca(img.at(130, 65), {95, 211, 90}, 30)) << "health bar, left of its number";
+  const Pixel mira = img.at(640, 360);
+  EXPECT_GT(std::min({mira.r, mira.g, mira.b}), 200) << "crosshair";
+  EXPECT_TRUE(cerca(img.at(1128, 52), {200, 240, 122}, 30)) << "ammunition icon";
+  const Pixel banner = img.at(420, 110);
+  EXPECT_TRUE(banner.g > banner.r + 15 && banner.g > banner.b + 15 && banner.g < 140)
+      << "wave banner (" << banner.r << ", " << banner.g << ", " << banner.b << ")";
+}
+
+}  // namespace
+}  // namespace savia::e2e
