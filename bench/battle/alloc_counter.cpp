@@ -2,15 +2,32 @@
 // the shared bench support, so only savia-bench replaces operator new.
 #include "battle/alloc_counter.h"
 
+#include <execinfo.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 std::atomic<std::int64_t> gLiveBytes{0};
+std::atomic<int> gTraceEvery{0};
+thread_local bool tInTrace = false;
+
+void trace() {
+  const int every = gTraceEvery.load(std::memory_order_relaxed);
+  if (every <= 0 || tInTrace || gAllocations.load(std::memory_order_relaxed) % static_cast<unsigned>(every) != 0) return;
+  tInTrace = true;
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  static const char kSep[] = "---- allocation\n";
+  (void)!write(2, kSep, sizeof kSep - 1);
+  backtrace_symbols_fd(frames, n, 2);
+  tInTrace = false;
+}
 
 void* allocate(std::size_t size, std::size_t align) {
   if (size == 0) size = 1;
@@ -23,6 +40,7 @@ void* allocate(std::size_t size, std::size_t align) {
   if (!p) throw std::bad_alloc();
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   gLiveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+  trace();
   return p;
 }
 
@@ -34,6 +52,17 @@ void release(void* p) noexcept {
 }  // namespace
 
 namespace savia::bench {
+void setAllocTrace(int every) {
+  if (every > 0 && !tInTrace) {
+    // backtrace() loads its unwinder on first use, allocating: do it now.
+    tInTrace = true;
+    void* f[2];
+    backtrace(f, 2);
+    tInTrace = false;
+  }
+  gTraceEvery.store(every, std::memory_order_relaxed);
+}
+
 HeapCounters heapCounters() {
   return {gAllocations.load(std::memory_order_relaxed), gLiveBytes.load(std::memory_order_relaxed)};
 }

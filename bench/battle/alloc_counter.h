@@ -13,4 +13,8 @@ struct HeapCounters {
 
 HeapCounters heapCounters();
 
+// Every `every`-th operator new writes its call stack to stderr (0: off), to
+// find where a frame allocates.
+void setAllocTrace(int every);
+
 }  // namespace savia::bench

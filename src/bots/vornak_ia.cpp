@@ -168,14 +168,14 @@ void VornakIA::DispararAlObjetivo() {
   }
   const double ahora = world().time().time;
   if (disparosRestantes > 0) {
-    if (ahora >= static_cast<double>(tiempoSiguienteDisparo)) {
+    if (ahora >= static_cast<double>(tiempoSiguienteDisparo) - kTimeEpsilon) {
       s.Disparar(normalizarOCero(puntoDeApuntado() - origenDeDisparo()), false);
       --disparosRestantes;
       tiempoSiguienteDisparo = static_cast<float>(ahora) + s.tiempoEntreDisparos;
     }
     return;
   }
-  if (ahora >= static_cast<double>(tiempoSiguienteRafaga)) {
+  if (ahora >= static_cast<double>(tiempoSiguienteRafaga) - kTimeEpsilon) {
     disparosRestantes = disparosPorRafaga;
     tiempoSiguienteDisparo = static_cast<float>(ahora);
     tiempoSiguienteRafaga = static_cast<float>(ahora) + tiempoEntreRafagas;

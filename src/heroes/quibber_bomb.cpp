@@ -58,7 +58,8 @@ void QuibberBomb::start() {
 }
 
 bool QuibberBomb::Lista() const {
-  return world().time().time >= static_cast<double>(tiempoUltimaQuibber) + static_cast<double>(cooldown);
+  return world().time().time >=
+         static_cast<double>(tiempoUltimaQuibber) + static_cast<double>(cooldown) - kTimeEpsilon;
 }
 
 bool QuibberBomb::parpadeando() const { return rutinaParpadeo != 0 && world().routines().running(rutinaParpadeo); }

@@ -49,7 +49,7 @@ void SkritExplode::update() {
   if (!enCooldown) return;
 
   const double pasado = world().time().time - static_cast<double>(tiempoUltimaQuibber);
-  if (pasado >= static_cast<double>(cooldown)) {
+  if (pasado >= static_cast<double>(cooldown) - kTimeEpsilon) {
     TerminarCooldown();
     return;
   }

@@ -26,7 +26,7 @@ void PantallaRevivir::update() {
     Revivir();
     return;
   }
-  if (tiempoRestante <= 0) {
+  if (tiempoRestante <= kTimeEpsilon) {  // summed frame times may stop a hair above 0
     puedeRevivir = false;
     world().destroy(gameObject());
     if (SaludJugador* salud = saludJugador.get()) salud->MostrarGameOver();

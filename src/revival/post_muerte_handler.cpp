@@ -82,7 +82,9 @@ void PostMuerteHandler::update() {
     if (auto* texto = cuenta->getComponentInChildren<UiText>(true))
       texto->text = std::string(kTextoCuenta) + std::to_string(static_cast<long long>(std::ceil(tiempoRestante)));
 
-  if (tiempoRestante <= 0) {
+  // Summed frame times: a countdown that should land on 0 may stop a hair
+  // above it.
+  if (tiempoRestante <= kTimeEpsilon) {
     destruirInstancias();
     if (GameObject* heroe = jugador.get()) world().destroy(*heroe);
     mostrarBoton(false);
@@ -92,7 +94,7 @@ void PostMuerteHandler::update() {
 
   if (alguienCerca()) {
     contadorRevivir += dt;
-    if (contadorRevivir >= tiempoRevivir) RevivirJugador();
+    if (contadorRevivir >= tiempoRevivir - kTimeEpsilon) RevivirJugador();
   } else {
     contadorRevivir = 0;
   }

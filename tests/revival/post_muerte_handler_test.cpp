@@ -157,6 +157,38 @@ TEST_F(PostMuerteHandlerTest, StandingByTheMarkerForTwoSecondsRevivesAtFullHealt
   EXPECT_FALSE(efecto->activeSelf()) << "hidden 2 seconds after the revival";
 }
 
+TEST_F(PostMuerteHandlerTest, RevivalAndExpiryLandOnTheirFrameAtAnyFrameRate) {
+  struct Caso {
+    float dt;
+    int framesRevivir;   // 2 s
+    int framesExpirar;   // 15 s
+  } casos[] = {{0.02f, 100, 750}, {0.1f, 20, 150}, {1.f / 32, 64, 480}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::Message() << "dt " << c.dt);
+    caer();
+    acercar(*aliado, 1);
+    frames(c.framesRevivir - 1, c.dt);
+    ASSERT_TRUE(handler->EstaEnPostMuerte());
+    frames(1, c.dt);
+    EXPECT_FALSE(handler->EstaEnPostMuerte()) << "revived on the frame that completes 2 s";
+    aliado->transform().setPosition({40, 0, 40});
+    frames(1, c.dt);
+    caer();
+    frames(c.framesExpirar - 1, c.dt);
+    ASSERT_TRUE(handler->EstaEnPostMuerte()) << "one frame before the 15 s";
+    // Brought back by the button instead, to go on with the next case.
+    boton->click();
+    frames(1, c.dt);
+  }
+  caer();
+  frames(749, 0.02f);
+  ASSERT_TRUE(handler->EstaEnPostMuerte());
+  Handle<GameObject> h = heroe->handle();
+  frames(1, 0.02f);
+  EXPECT_FALSE(handler->EstaEnPostMuerte()) << "expired on the frame that completes 15 s";
+  EXPECT_FALSE(h);
+}
+
 TEST_F(PostMuerteHandlerTest, OneFrameOutOfRangeRestartsTheAttempt) {
   caer();
   acercar(*aliado, 1);
@@ -226,7 +258,7 @@ TEST_F(PostMuerteHandlerTest, ASecondRevivalRestartsTheEffectsFullDuration) {
 TEST_F(PostMuerteHandlerTest, WithoutMarkerTheCountdownAndTheButtonStillWork) {
   handler->objetoPostMuerte = {};
   handler->contadorPrefab = {};
-  acercar(*aliado, 0);  // anywhere: there is no marker to stand by
+  aliado->transform().setPosition({5, 0, 5});  // where the hero fell: no marker to stand by
   caer();
   frames(100);
   EXPECT_TRUE(handler->EstaEnPostMuerte());

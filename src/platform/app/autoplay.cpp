@@ -125,7 +125,7 @@ void Autoplay::comprobarFinal() {
   if (resumen_.final == ResumenBatalla::Final::SinTerminar) return;
   const double ahora = world().time().time;
   if (finEn_ < 0) finEn_ = ahora;
-  if (ahora - finEn_ >= kEsperaFinal) terminado_ = true;
+  if (ahora - finEn_ >= kEsperaFinal - 1e-4) terminado_ = true;  // frame times do not add up exactly
 }
 
 std::string Autoplay::summaryText() const {

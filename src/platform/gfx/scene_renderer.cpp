@@ -569,7 +569,7 @@ struct SceneRenderer::Impl {
       if (!v.mask.contains(t->gameObject().layer())) continue;
       const float density = std::max(0.f, t->detailObjectDensity) * std::max(0.f, quality.terrainDetailDensityScale);
       const float reach = std::min(std::max(0.f, t->detailObjectDistance), kMaxGrassDistance);
-      const float rate = std::min(2.f * density, 6.f);
+      const float rate = std::min(4.f * density, 8.f);  // blades per square metre
       if (rate <= 0 || reach <= 0) continue;
       GrassField* f = grassFor(*t, rate);
       f->seen = true;

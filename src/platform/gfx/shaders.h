@@ -213,7 +213,7 @@ void main() {
   float tip = corner > 1.5 ? 1.0 : 0.0;
   float yaw = aRootPhase.w * 6.2831853;
   vec3 across = vec3(cos(yaw), 0.0, sin(yaw));
-  vec3 p = aRootPhase.xyz + across * side * 0.12 * height;
+  vec3 p = aRootPhase.xyz + across * side * 0.16 * height;
   p.y += tip * height;
   float sway = sin(uTime * uWave.y * 6.2831853 + aRootPhase.w * 40.0) * uWave.x * uWave.z;
   p.xz += tip * sway * vec2(0.35, 0.2) * height;

@@ -85,8 +85,9 @@ TEST_F(RunnerTest, TheSameSeedAndInputGiveTheSameOutputAndDumpByteForByte) {
   EXPECT_NE(slurp(dir / "a.json"), slurp(dir / "c.json"));
 }
 
-TEST_F(RunnerTest, WithoutArgumentsTheHeadlessRunPlaysTheDemoForTenSeconds) {
-  RunResult r = run({"--headless"});
+// (Without --scene the game opens the zone 1 battle: tests/e2e/autoplay_battle_test.cpp.)
+TEST_F(RunnerTest, WithoutATimeTheHeadlessRunPlaysTenSeconds) {
+  RunResult r = run({"--headless", "--scene", "Demo"});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_TRUE(r.err.empty()) << r.err;
   EXPECT_NE(r.out.find("[INFO] Clon 1 creado en"), std::string::npos) << r.out;

@@ -1,0 +1,466 @@
+// The battle harness. `savia-bench --summary` runs the battle set and prints
+// one line per crowd size and one line of engine overhead against the bare
+// libraries (measured in the same run, so the ratios do not depend on how busy
+// the machine is). `--detail` adds a breakdown; without either it runs the
+// Google Benchmark registrations below.
+#include <benchmark/benchmark.h>
+
+#include <DetourAlloc.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <RecastAlloc.h>
+#include <btBulletDynamicsCommon.h>
+#include <LinearMath/btAlignedAllocator.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "battle/alloc_counter.h"
+#include "battle/battle_scene.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+
+namespace savia::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// Detour, Recast and Bullet allocate with malloc behind their own hooks: route
+// them through counters too, so a per-frame allocation there is seen.
+std::uint64_t gLibAllocs = 0;
+void* libAlloc(std::size_t n) {
+  ++gLibAllocs;
+  return std::malloc(n);
+}
+void* dtAllocHook(std::size_t n, dtAllocHint) { return libAlloc(n); }
+void* rcAllocHook(std::size_t n, rcAllocHint) { return libAlloc(n); }
+void libFree(void* p) { std::free(p); }
+void* btAllocHook(std::size_t n) { return libAlloc(n); }
+
+std::uint64_t allAllocs() { return heapCounters().allocations + gLibAllocs; }
+// Every byte malloc hands out (operator new and the libraries alike).
+std::int64_t mallocBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
+}
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
+
+struct BattleResult {
+  int zombies = 0;
+  double frameMs = 0, p99Ms = 0, allocsPerFrame = 0, bytesPerZombie = 0, projectiles = 0;
+  double searchesPerFrame = 0;
+};
+
+int warmupFrames(int n) { return n >= 2000 ? 240 : 300; }
+int measuredFrames(int n) { return n >= 2000 ? 300 : n >= 1000 ? 480 : 600; }
+
+// Raw libraries ------------------------------------------------------------------
+
+// A DetourCrowd with the very agents, parameters and targets the engine's crowd
+// holds right now, on the same mesh.
+struct RawCrowd {
+  dtCrowd* crowd = nullptr;
+  explicit RawCrowd(NavigationService& nav) {
+    dtCrowd* src = nav.crowd();
+    crowd = dtAllocCrowd();
+    crowd->init(src->getAgentCount(), 0.5f, nav.navMesh());
+    for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
+      crowd->setObstacleAvoidanceParams(i, src->getObstacleAvoidanceParams(i));
+    for (int i = 0; i < src->getAgentCount(); ++i) {
+      const dtCrowdAgent* a = src->getAgent(i);
+      if (!a->active) continue;
+      const int idx = crowd->addAgent(a->npos, &a->params);
+      if (idx >= 0 && a->targetRef) crowd->requestMoveTarget(idx, a->targetRef, a->targetPos);
+    }
+  }
+  ~RawCrowd() { dtFreeCrowd(crowd); }
+  RawCrowd(const RawCrowd&) = delete;
+  RawCrowd& operator=(const RawCrowd&) = delete;
+};
+
+// Sphere overlap made the fast way Bullet allows: a broadphase box query,
+// then an exact closed-form test per candidate on the Bullet shape's own data
+// (a GJK test per candidate costs about 25 times more here).
+bool sphereTouches(const btCollisionObject& obj, const btVector3& c, btScalar r) {
+  const btTransform& t = obj.getWorldTransform();
+  const btCollisionShape* s = obj.getCollisionShape();
+  const btVector3 local = t.invXform(c);
+  switch (s->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar reach = r + static_cast<const btSphereShape*>(s)->getRadius();
+      return local.length2() <= reach * reach;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+      const btVector3 q(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()), btClamped(local.z(), -h.z(), h.z()));
+      return (local - q).length2() <= r * r;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto* k = static_cast<const btCapsuleShape*>(s);
+      const btScalar hh = k->getHalfHeight();
+      const btVector3 q(0, btClamped(local.y(), -hh, hh), 0);
+      const btScalar reach = r + k->getRadius();
+      return (local - q).length2() <= reach * reach;
+    }
+    default:
+      return false;
+  }
+}
+
+struct RawOverlap : btBroadphaseAabbCallback {
+  btVector3 center;
+  btScalar radius;
+  std::vector<const btCollisionObject*>* out;
+  RawOverlap(float r, const btVector3& c, std::vector<const btCollisionObject*>* o) : center(c), radius(r), out(o) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (sphereTouches(*obj, center, radius)) out->push_back(obj);
+    return true;
+  }
+};
+
+int rawOverlap(btCollisionWorld& w, const glm::vec3& c, float r, std::vector<const btCollisionObject*>& out) {
+  out.clear();
+  RawOverlap cb(r, btVector3(c.x, c.y, c.z), &out);
+  w.getBroadphase()->aabbTest(btVector3(c.x - r, c.y - r, c.z - r), btVector3(c.x + r, c.y + r, c.z + r), cb);
+  return static_cast<int>(out.size());
+}
+
+bool rawRay(btCollisionWorld& w, const glm::vec3& from, const glm::vec3& to) {
+  const btVector3 a(from.x, from.y, from.z), b(to.x, to.y, to.z);
+  btCollisionWorld::ClosestRayResultCallback cb(a, b);
+  w.rayTest(a, b, cb);
+  return cb.hasHit();
+}
+
+// The same crowd, colliders and queries made directly on the libraries: the
+// floor under the engine's frame. Zombies are kinematic capsules moved to
+// their agents each frame, as the engine does; the broadphase margin is made
+// larger than Bullet's default so small moves do not re-insert leaves.
+struct RawFloor {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> statics;
+  std::vector<std::unique_ptr<btCollisionObject>> zombies;
+  btCapsuleShape capsule{0.3f, 1.2f};
+  RawCrowd crowd;
+  std::vector<const btCollisionObject*> found;
+  int searchCursor = 0;
+  double accumulator = 0;
+
+  explicit RawFloor(Battle& b) : crowd(*b.nav) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // Every static collider of the engine scene, as a plain object.
+    addStaticsFrom(b);
+    for (int i = 0; i < crowd.crowd->getAgentCount(); ++i) {
+      if (!crowd.crowd->getAgent(i)->active) continue;
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(&capsule);
+      o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+      btTransform t;
+      t.setIdentity();
+      const float* p = crowd.crowd->getAgent(i)->npos;
+      t.setOrigin(btVector3(p[0], p[1] + 0.9f, p[2]));
+      o->setWorldTransform(t);
+      world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      zombies.push_back(std::move(o));
+    }
+    found.reserve(256);
+  }
+
+  void addStatics(const glm::vec3& pos, float yawDeg, std::unique_ptr<btCollisionShape> shape) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shape.get());
+    btTransform t;
+    t.setIdentity();
+    t.setRotation(btQuaternion(btVector3(0, 1, 0), glm::radians(yawDeg)));
+    t.setOrigin(btVector3(pos.x, pos.y, pos.z));
+    o->setWorldTransform(t);
+    world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    shapes.push_back(std::move(shape));
+    statics.push_back(std::move(o));
+  }
+
+  void addStaticsFrom(Battle& b) {
+    for (BoxCollider* c : b.world->findObjectsOfType<BoxCollider>()) {
+      const glm::vec3 s = c->size * 0.5f;
+      addStatics(c->transform().position() + c->center, c->transform().eulerAngles().y, std::make_unique<btBoxShape>(btVector3(s.x, s.y, s.z)));
+    }
+    for (SphereCollider* c : b.world->findObjectsOfType<SphereCollider>())
+      addStatics(c->transform().position() + c->center, 0, std::make_unique<btSphereShape>(c->radius));
+    for (GameObject* d : b.defenders)
+      if (auto* c = d->getComponent<CapsuleCollider>())
+        addStatics(d->transform().position() + c->center, 0, std::make_unique<btCapsuleShape>(c->radius, c->height - 2 * c->radius));
+  }
+
+  // One frame: crowd step, collider sync, the fixed physics steps that fall in
+  // it, then the frame's share of target searches (overlap + line-of-sight
+  // ray), the 16 shooters' searches and one segment ray per projectile.
+  void frame(float dt, int projectiles, int shooters) {
+    // The tuned margin holds only for these frames: the engine's world shares
+    // the library global and runs with Bullet's default.
+    const btScalar margin = gDbvtMargin;
+    gDbvtMargin = 0.25f;
+    crowd.crowd->update(dt, nullptr);
+    int zi = 0;
+    for (int i = 0; i < crowd.crowd->getAgentCount(); ++i) {
+      const dtCrowdAgent* a = crowd.crowd->getAgent(i);
+      if (!a->active) continue;
+      btCollisionObject& o = *zombies[zi++];
+      btTransform t = o.getWorldTransform();
+      t.setOrigin(btVector3(a->npos[0], a->npos[1] + 0.9f, a->npos[2]));
+      o.setWorldTransform(t);
+      world.updateSingleAabb(&o);
+    }
+    accumulator += dt;
+    while (accumulator >= Time::kFixedStep) {
+      world.stepSimulation(Time::kFixedStep, 0);
+      accumulator -= Time::kFixedStep;
+    }
+    const int n = static_cast<int>(zombies.size());
+    const int searches = (n * 10 + 179) / 180;  // every 0.3 s = 18 frames
+    for (int s = 0; s < searches && n > 0; ++s) {
+      const btVector3 p = zombies[searchCursor]->getWorldTransform().getOrigin();
+      searchCursor = (searchCursor + 1) % n;
+      const glm::vec3 c(p.x(), p.y(), p.z());
+      rawOverlap(world, c, 12, found);
+      glm::vec3 to = c + glm::vec3(8, 0.6f, 0);
+      if (!found.empty()) {
+        const btVector3 q = found.front()->getWorldTransform().getOrigin();
+        to = {q.x(), q.y(), q.z()};
+      }
+      rawRay(world, c + glm::vec3(0, 0.6f, 0), to);
+    }
+    for (int s = 0; s < shooters; ++s) {
+      const btTransform& t = statics[static_cast<std::size_t>(s) % statics.size()]->getWorldTransform();
+      const glm::vec3 c(t.getOrigin().x(), 1, t.getOrigin().z());
+      rawOverlap(world, c, 15, found);
+      rawRay(world, c, c + glm::vec3(12, 0, 0));
+    }
+    for (int s = 0; s < projectiles && n > 0; ++s) {
+      const btVector3 p = zombies[static_cast<std::size_t>(s * 7) % zombies.size()]->getWorldTransform().getOrigin();
+      const glm::vec3 c(p.x() + 2, 1, p.z());
+      rawRay(world, c, c + glm::vec3(20.f * dt, 0, 0));
+    }
+    gDbvtMargin = margin;
+  }
+};
+
+// Runs -------------------------------------------------------------------------
+
+struct Run {
+  Battle battle;
+  BattleResult result;
+
+  explicit Run(int n) {
+    result.zombies = n;
+    battle.world->step(kFrame);
+    const std::int64_t before = mallocBytes();
+    battle.addZombies(n);
+    battle.world->step(kFrame);
+    battle.world->step(kFrame);
+    result.bytesPerZombie = static_cast<double>(mallocBytes() - before) / n;
+    for (int i = 0; i < warmupFrames(n); ++i) battle.world->step(kFrame);
+  }
+
+  void measure() {
+    const int frames = measuredFrames(result.zombies);
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    long projectiles = 0;
+    const long rays0 = VistaZombieBench::rayos;
+    const std::uint64_t a0 = allAllocs();
+    setAllocTrace(std::getenv("SAVIA_BENCH_ALLOC_TRACE") ? std::atoi(std::getenv("SAVIA_BENCH_ALLOC_TRACE")) : 0);
+    for (int i = 0; i < frames; ++i) {
+      const auto t0 = Clock::now();
+      battle.world->step(kFrame);
+      ms.push_back(msSince(t0));
+      projectiles += ProyectilVivoBench::vivos;
+    }
+    setAllocTrace(0);
+    result.allocsPerFrame = static_cast<double>(allAllocs() - a0) / frames;
+    result.frameMs = median(ms);
+    result.p99Ms = percentile(ms, 0.99);
+    result.projectiles = static_cast<double>(projectiles) / frames;
+    result.searchesPerFrame = static_cast<double>(VistaZombieBench::rayos - rays0) / frames;
+  }
+};
+
+struct Overhead {
+  double crowd = 0, ray = 0, overlap = 0, frame = 0;
+  double engineCrowdMs = 0, rawCrowdMs = 0, engineRayUs = 0, rawRayUs = 0, engineOverlapUs = 0, rawOverlapUs = 0;
+  double engineFrameMs = 0, rawFrameMs = 0, logicUsPerZombie = 0;
+};
+
+// The engine's crowd step against the raw crowd, steps interleaved.
+void measureCrowd(Run& run, Overhead& o) {
+  RawCrowd raw(*run.battle.nav);
+  std::vector<double> e, r;
+  for (int i = 0; i < 240; ++i) {
+    auto t0 = Clock::now();
+    run.battle.nav->afterUpdate();
+    e.push_back(msSince(t0));
+    t0 = Clock::now();
+    raw.crowd->update(kFrame, nullptr);
+    r.push_back(msSince(t0));
+  }
+  o.engineCrowdMs = median(e);
+  o.rawCrowdMs = median(r);
+  o.crowd = o.engineCrowdMs / o.rawCrowdMs;
+}
+
+// Rays of 50 m and 12 m overlaps from the zombies' own positions, engine and
+// raw Bullet on the engine's own collision world, in interleaved batches.
+void measureQueries(Run& run, Overhead& o) {
+  PhysicsService& ph = *run.battle.phys;
+  btCollisionWorld& bw = ph.bulletWorld();
+  Random azar(5);
+  std::vector<glm::vec3> from, dir;
+  for (std::size_t i = 0; i < 512; ++i) {
+    from.push_back(run.battle.zombies[i % run.battle.zombies.size()]->transform().position() + glm::vec3(0, 1, 0));
+    const float a = azar.range(0.f, 6.2831853f);
+    dir.push_back({std::cos(a), -0.02f, std::sin(a)});
+  }
+  std::array<Collider*, 64> buf{};
+  std::vector<const btCollisionObject*> found;
+  found.reserve(256);
+  std::vector<double> er, rr, eo, ro;
+  long sink = 0;
+  for (int batch = 0; batch < 40; ++batch) {
+    auto t0 = Clock::now();
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      RaycastHit h;
+      sink += ph.raycast(from[i], dir[i], h, 50, LayerMask::everything(), QueryTriggers::Collide);
+    }
+    er.push_back(msSince(t0) * 1000 / from.size());
+    t0 = Clock::now();
+    for (std::size_t i = 0; i < from.size(); ++i) sink += rawRay(bw, from[i], from[i] + dir[i] * 50.f);
+    rr.push_back(msSince(t0) * 1000 / from.size());
+    t0 = Clock::now();
+    for (std::size_t i = 0; i < from.size(); ++i) sink += ph.overlapSphere(from[i], 12, buf, LayerMask::everything(), QueryTriggers::Collide);
+    eo.push_back(msSince(t0) * 1000 / from.size());
+    t0 = Clock::now();
+    for (std::size_t i = 0; i < from.size(); ++i) sink += rawOverlap(bw, from[i], 12, found);
+    ro.push_back(msSince(t0) * 1000 / from.size());
+  }
+  benchmark::DoNotOptimize(sink);
+  o.engineRayUs = median(er);
+  o.rawRayUs = median(rr);
+  o.engineOverlapUs = median(eo);
+  o.rawOverlapUs = median(ro);
+  o.ray = o.engineRayUs / o.rawRayUs;
+  o.overlap = o.engineOverlapUs / o.rawOverlapUs;
+}
+
+// The whole engine frame against the raw floor with the same load, frames
+// interleaved.
+void measureFrame(Run& run, Overhead& o) {
+  RawFloor raw(run.battle);
+  const int projectiles = static_cast<int>(run.result.projectiles + 0.5);
+  std::vector<double> e, r;
+  for (int i = 0; i < 60; ++i) raw.frame(kFrame, projectiles, 16);
+  for (int i = 0; i < 240; ++i) {
+    auto t0 = Clock::now();
+    run.battle.world->step(kFrame);
+    e.push_back(msSince(t0));
+    t0 = Clock::now();
+    raw.frame(kFrame, projectiles, 16);
+    r.push_back(msSince(t0));
+  }
+  o.engineFrameMs = median(e);
+  o.rawFrameMs = median(r);
+  o.frame = o.engineFrameMs / o.rawFrameMs;
+  o.logicUsPerZombie = (o.engineFrameMs - o.rawFrameMs) * 1000 / run.result.zombies;
+}
+
+int runSummary(bool detail, int only) {
+  std::vector<int> sizes = {100, 250, 500, 1000, 2000};
+  if (only > 0) sizes = {only};
+  Overhead over;
+  std::vector<BattleResult> results;
+  for (int n : sizes) {
+    Run run(n);
+    run.measure();
+    results.push_back(run.result);
+    const BattleResult& r = run.result;
+    std::printf("zombies %d frame_ms %.3f p99_ms %.3f per_zombie_us %.3f allocs_per_frame %.2f bytes_per_zombie %.0f\n", n,
+                r.frameMs, r.p99Ms, r.frameMs * 1000 / n, r.allocsPerFrame, r.bytesPerZombie);
+    if (detail)
+      std::printf("#   live projectiles %.1f, zombie searches per frame %.1f\n", r.projectiles, r.searchesPerFrame);
+    std::fflush(stdout);
+    if (n == 1000) {
+      measureCrowd(run, over);
+      measureQueries(run, over);
+      measureFrame(run, over);
+    }
+  }
+  std::printf("overhead crowd %.3f queries %.3f frame %.3f\n", over.crowd, std::max(over.ray, over.overlap), over.frame);
+  if (detail) {
+    std::printf("# crowd step: engine %.3f ms, raw DetourCrowd %.3f ms (N=1000)\n", over.engineCrowdMs, over.rawCrowdMs);
+    std::printf("# ray 50 m: engine %.3f us, raw %.3f us (x%.3f); overlap 12 m: engine %.3f us, raw aabb+GJK %.3f us (x%.3f)\n",
+                over.engineRayUs, over.rawRayUs, over.ray, over.engineOverlapUs, over.rawOverlapUs, over.overlap);
+    std::printf("# frame N=1000: engine %.3f ms, raw floor %.3f ms; engine share %.3f us per zombie\n", over.engineFrameMs,
+                over.rawFrameMs, over.logicUsPerZombie);
+    for (std::size_t i = 1; i < results.size(); ++i)
+      std::printf("# growth %d -> %d: x%.3f\n", results[i - 1].zombies, results[i].zombies, results[i].frameMs / results[i - 1].frameMs);
+  }
+  return 0;
+}
+
+// Google Benchmark registrations: the battle frame per crowd size.
+void BM_BattleFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Run run(n);
+  const std::uint64_t a0 = allAllocs();
+  long frames = 0;
+  for (auto _ : state) {
+    run.battle.world->step(kFrame);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allAllocs() - a0) / std::max(1L, frames);
+  state.counters["bytes_per_zombie"] = run.result.bytesPerZombie;
+  state.counters["projectiles"] = ProyectilVivoBench::vivos;
+}
+BENCHMARK(BM_BattleFrame)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace savia::bench
+
+int main(int argc, char** argv) {
+  dtAllocSetCustom(savia::bench::dtAllocHook, savia::bench::libFree);
+  rcAllocSetCustom(savia::bench::rcAllocHook, savia::bench::libFree);
+  btAlignedAllocSetCustom(savia::bench::btAllocHook, savia::bench::libFree);
+  // --only N: a single crowd size (for profiling).
+  int only = 0;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--only") only = std::atoi(argv[i + 1]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--summary") return savia::bench::runSummary(false, only);
+    if (a == "--detail") return savia::bench::runSummary(true, only);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

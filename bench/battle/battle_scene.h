@@ -1,0 +1,91 @@
+#pragma once
+// The battle the harness measures, built in code: a 200 x 200 m zone with 40
+// houses, a player in the middle, 4 bot heroes, 12 fixed shooters and N melee
+// zombies. Every defender is given health it cannot lose in a run and every
+// zombie health it cannot lose either, so the crowd stays at N and the frame
+// is in steady state once the zombies have found their targets.
+#include <glm/glm.hpp>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+
+namespace savia::bench {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr int kProyectilesVivos = 200;
+
+// Layers of assets/project.json.
+constexpr int kLayerJugador = 8;
+constexpr int kLayerZombies = 9;
+constexpr int kLayerCasas = 10;
+constexpr int kLayerPlantas = 11;
+constexpr int kLayerSuelo = 12;
+constexpr int kLayerAliados = 15;
+constexpr int kLayerProyectiles = 16;
+
+// A shooter that stands still and fires at the nearest zombie in reach (the
+// turret-like plants of a wave battle).
+class TorretaBench : public Component {
+  SAVIA_COMPONENT(TorretaBench)
+ public:
+  Template proyectil;
+  float intervalo = 0.2f;
+  float alcance = 40;
+  static void reflect(Reflect<TorretaBench>& r) {
+    r.field("proyectil", &TorretaBench::proyectil).field("intervalo", &TorretaBench::intervalo).field("alcance", &TorretaBench::alcance);
+  }
+  void update() override;
+
+ private:
+  float espera_ = 0;
+  std::array<Collider*, 64> buffer_{};
+};
+
+// The line-of-sight ray a zombie casts towards its target with every target
+// search (one ray per search).
+class VistaZombieBench : public Component {
+  SAVIA_COMPONENT(VistaZombieBench)
+ public:
+  static void reflect(Reflect<VistaZombieBench>&) {}
+  void update() override;
+  static inline long rayos = 0;
+
+ private:
+  float espera_ = 0;
+};
+
+// Counts the live projectiles.
+class ProyectilVivoBench : public Component {
+  SAVIA_COMPONENT(ProyectilVivoBench)
+ public:
+  static void reflect(Reflect<ProyectilVivoBench>&) {}
+  void onEnable() override { ++vivos; }
+  void onDisable() override { --vivos; }
+  static inline int vivos = 0;
+};
+
+struct Battle {
+  std::filesystem::path prefs;
+  std::unique_ptr<World> world;
+  NavigationService* nav = nullptr;
+  PhysicsService* phys = nullptr;
+  std::vector<GameObject*> zombies;
+  std::vector<GameObject*> defenders;  // heroes, player and shooters (static or not)
+
+  explicit Battle(std::uint64_t seed = 7);
+  ~Battle();
+  // Adds the zombies (split from the constructor so their memory can be measured).
+  void addZombies(int count);
+
+ private:
+  Template proyectil_;
+  Transform* jugador_ = nullptr;
+};
+
+}  // namespace savia::bench

@@ -1,0 +1,163 @@
+// The autoplay watcher: hand-over of every hero to its bot, and the battle's
+// tally (falls, revivals, losses, released and killed zombies, the end).
+#include "platform/app/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bots/vornak_ia.h"
+#include "combat/salud_entidad.h"
+#include "combat/zombie_contador.h"
+#include "heroes/vornak_shoot.h"
+#include "player/jugador_manager.h"
+#include "revival/post_muerte_handler.h"
+#include "support/world_fixture.h"
+#include "waves/oleadas.h"
+
+namespace savia::test {
+namespace {
+
+constexpr float kDt = 0.05f;
+
+// The real zone 1 battle, watched from its first frame.
+class AutoplayZonaTest : public WorldTest {
+ public:
+  WorldOptions options() override {
+    WorldOptions o = WorldTest::options();
+    o.assetsDir = SAVIA_ASSETS_DIR;
+    o.seed = 1;
+    return o;
+  }
+  void SetUp() override {
+    WorldTest::SetUp();
+    autoplay = &world().service<Autoplay>();
+    ASSERT_TRUE(world().loadSceneNow("Zona1"));
+  }
+  SaludEntidad& salud(const char* heroe) { return *world().find(heroe, true)->getComponent<SaludEntidad>(); }
+  PostMuerteHandler& revivir(const char* heroe) {
+    return *world().find(std::string("Revivir") + heroe)->getComponent<PostMuerteHandler>();
+  }
+  Autoplay* autoplay = nullptr;
+};
+
+TEST_F(AutoplayZonaTest, EveryHeroGoesToItsBotAfterTheFirstFrameAndAgainAfterASwitch) {
+  frames(1, kDt);
+  for (VornakShoot* s : world().findObjectsOfType<VornakShoot>()) {
+    EXPECT_FALSE(s->EsControladoPorJugador()) << s->gameObject().name();
+    EXPECT_TRUE(s->gameObject().getComponent<VornakIA>()->Activa()) << s->gameObject().name();
+  }
+  // The controlled hero falls: the switching manager hands the player
+  // another hero, and autoplay hands that one to its bot in the same frame.
+  GameObject* actual = world().find("GestorJugadores")->getComponent<JugadorManager>()->ObtenerJugadorActual();
+  ASSERT_TRUE(actual);
+  actual->getComponent<SaludEntidad>()->RecibirDaño(1000);
+  frames(1, kDt);
+  EXPECT_NE(world().find("GestorJugadores")->getComponent<JugadorManager>()->ObtenerJugadorActual(), actual);
+  for (VornakShoot* s : world().findObjectsOfType<VornakShoot>()) EXPECT_FALSE(s->EsControladoPorJugador());
+  EXPECT_FALSE(autoplay->finished());
+}
+
+TEST_F(AutoplayZonaTest, FallsAndRevivalsAreCountedAndTheLastFallEndsTheRunTwoSecondsLater) {
+  frames(2, kDt);
+  salud("Vornak").RecibirDaño(1000);
+  frames(1, kDt);
+  EXPECT_EQ(autoplay->resumen().heroesCaidos, 1);
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Vornak ha caído"));
+  revivir("Vornak").RevivirJugador();
+  frames(1, kDt);
+  EXPECT_EQ(autoplay->resumen().heroesRevividos, 1);
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Vornak vuelve a la batalla"));
+
+  for (const char* h : {"Vornak", "Skrit", "Quibber"}) salud(h).RecibirDaño(1000);
+  frames(1, kDt);
+  EXPECT_EQ(autoplay->resumen().heroesCaidos, 4);
+  EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::TodosCaidos);
+  EXPECT_TRUE(world().find("HUD/BannerDerrota")->activeInHierarchy()) << "the level's defeat banner";
+  frames(static_cast<int>(std::lround(Autoplay::kEsperaFinal / kDt)) - 1, kDt);
+  EXPECT_FALSE(autoplay->finished());
+  frames(1, kDt);
+  EXPECT_TRUE(autoplay->finished());
+  const std::string texto = autoplay->summaryText();
+  EXPECT_NE(texto.find("Resultado:         todos los héroes han caído"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Héroes:            3 en total, 4 caídas, 1 revividos, 0 perdidos"), std::string::npos)
+      << texto;
+}
+
+TEST_F(AutoplayZonaTest, AHeroWhoseReviveTimeRunsOutIsLost) {
+  revivir("Skrit").tiempoParaDesaparecer = 0.5f;
+  frames(2, kDt);
+  salud("Skrit").RecibirDaño(1000);
+  frames(15, kDt);
+  EXPECT_EQ(world().find("Skrit", true), nullptr);
+  EXPECT_EQ(autoplay->resumen().heroesCaidos, 1);
+  EXPECT_EQ(autoplay->resumen().heroesPerdidos, 1);
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Skrit se ha perdido"));
+  EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::SinTerminar) << "two heroes still stand";
+}
+
+// Releases one zombie from its update(), as the wave director does: the
+// clone's start() (which fills its counter) only runs in the next frame.
+class SoltadorDePrueba : public Component {
+  SAVIA_COMPONENT(SoltadorDePrueba)
+ public:
+  static void reflect(Reflect<SoltadorDePrueba>&) {}
+  void update() override {
+    if (soltado) return;
+    soltado = &world().createObject("Soltado").addComponent<ZombieContador>();
+    soltado->saludMaxima = 30;
+  }
+  ZombieContador* soltado = nullptr;
+};
+SAVIA_REGISTER(SoltadorDePrueba)
+
+// A bare battle made in code: an idle wave director and zombies' counters.
+class AutoplayZombisTest : public WorldTest {
+ public:
+  void SetUp() override {
+    WorldTest::SetUp();
+    autoplay = &world().service<Autoplay>();
+    world().createObject("Director").addComponent<Oleadas>();
+  }
+  Autoplay* autoplay = nullptr;
+};
+
+TEST_F(AutoplayZombisTest, AZombieIsReleasedWhenItAppearsAndKilledWhenItsCounterEmpties) {
+  auto& soltador = world().createObject("Soltador").addComponent<SoltadorDePrueba>();
+  frames(1, kDt);
+  frames(1, kDt);
+  // Seen in the frame it was made, with its counter still at 0: released,
+  // not killed.
+  ASSERT_TRUE(soltador.soltado);
+  EXPECT_EQ(autoplay->resumen().zombisSoltados, 1);
+  EXPECT_EQ(autoplay->resumen().zombisEliminados, 0);
+  frames(1, kDt);
+  EXPECT_EQ(soltador.soltado->salud, 30);
+  soltador.soltado->RecibirImpacto(10);
+  frames(1, kDt);
+  EXPECT_EQ(autoplay->resumen().zombisEliminados, 0);
+  // At zero the counter destroys its zombie at the end of the next frame,
+  // whose watch still sees it.
+  soltador.soltado->RecibirImpacto(100);
+  frames(1, kDt);
+  EXPECT_EQ(autoplay->resumen().zombisEliminados, 1);
+  frames(3, kDt);
+  EXPECT_EQ(autoplay->resumen().zombisEliminados, 1) << "a kill counts once";
+  EXPECT_EQ(autoplay->resumen().zombisSoltados, 1);
+  EXPECT_EQ(world().find("Soltado"), nullptr);
+  EXPECT_FALSE(autoplay->finished()) << "the director has not declared the game complete";
+}
+
+class AutoplaySinBatallaTest : public WorldTest {};
+
+TEST_F(AutoplaySinBatallaTest, ASceneWithNeitherDirectorNorHeroesEndsAfterItsFirstFrame) {
+  Autoplay& autoplay = world().service<Autoplay>();
+  world().createObject("Algo");
+  frames(1, kDt);
+  EXPECT_TRUE(autoplay.finished());
+  EXPECT_EQ(autoplay.resumen().final, ResumenBatalla::Final::SinBatalla);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "no hay batalla"), 1);
+}
+
+}  // namespace
+}  // namespace savia::test
