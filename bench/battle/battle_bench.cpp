@@ -1,8 +1,12 @@
 // The battle harness. `savia-bench --summary` runs the battle set and prints
 // one line per crowd size and one line of engine overhead against the bare
 // libraries (measured in the same run, so the ratios do not depend on how busy
-// the machine is). `--detail` adds a breakdown; without either it runs the
-// Google Benchmark registrations below.
+// the machine is). `--detail` adds a breakdown; `--only N` runs one crowd
+// size, `--overhead N` measures the overhead line at another size, `--burst`
+// makes the whole crowd in one frame (its searches then all fall in one frame
+// every 0.3 s); SAVIA_BENCH_ALLOC_TRACE=K prints every K-th allocation's stack
+// and SAVIA_BENCH_SLOW_FRAMES=1 lists frames over twice the median. Without
+// any of these it runs the Google Benchmark registrations below.
 #include <benchmark/benchmark.h>
 
 #include <DetourAlloc.h>
@@ -267,6 +271,9 @@ struct RawFloor {
 
 // Runs -------------------------------------------------------------------------
 
+bool burst_ = false;     // --burst: the whole crowd made in one frame
+int overheadAt_ = 1000;  // --overhead N: the crowd size the overhead line is measured at
+
 struct Run {
   Battle battle;
   BattleResult result;
@@ -275,8 +282,14 @@ struct Run {
     result.zombies = n;
     battle.world->step(kFrame);
     const std::int64_t before = mallocBytes();
-    battle.addZombies(n);
-    battle.world->step(kFrame);
+    // Spawned over one search interval (0.3 s), as a wave comes in: a crowd
+    // made in one frame searches in one frame every 0.3 s ever after (see
+    // --burst).
+    const int batches = burst_ ? 1 : 18;
+    for (int b = 0; b < batches; ++b) {
+      battle.addZombies(n * (b + 1) / batches - n * b / batches);
+      battle.world->step(kFrame);
+    }
     battle.world->step(kFrame);
     result.bytesPerZombie = static_cast<double>(mallocBytes() - before) / n;
     for (int i = 0; i < warmupFrames(n); ++i) battle.world->step(kFrame);
@@ -298,6 +311,10 @@ struct Run {
     }
     setAllocTrace(0);
     result.allocsPerFrame = static_cast<double>(allAllocs() - a0) / frames;
+    if (std::getenv("SAVIA_BENCH_SLOW_FRAMES")) {
+      for (int i = 0; i < frames; ++i)
+        if (ms[static_cast<std::size_t>(i)] > 2 * median(ms)) std::fprintf(stderr, "slow frame %d (mod 18 = %d): %.2f ms\n", i, i % 18, ms[static_cast<std::size_t>(i)]);
+    }
     result.frameMs = median(ms);
     result.p99Ms = percentile(ms, 0.99);
     result.projectiles = static_cast<double>(projectiles) / frames;
@@ -308,7 +325,7 @@ struct Run {
 struct Overhead {
   double crowd = 0, ray = 0, overlap = 0, frame = 0;
   double engineCrowdMs = 0, rawCrowdMs = 0, engineRayUs = 0, rawRayUs = 0, engineOverlapUs = 0, rawOverlapUs = 0;
-  double engineFrameMs = 0, rawFrameMs = 0, logicUsPerZombie = 0;
+  double engineFrameMs = 0, rawFrameMs = 0, logicUsPerZombie = 0, engineOverlapAfterMoveUs = 0;
 };
 
 // The engine's crowd step against the raw crowd, steps interleaved.
@@ -362,6 +379,20 @@ void measureQueries(Run& run, Overhead& o) {
     for (std::size_t i = 0; i < from.size(); ++i) sink += rawOverlap(bw, from[i], 12, found);
     ro.push_back(msSince(t0) * 1000 / from.size());
   }
+  // The same overlap right after one zombie turned (as every zombie's update
+  // does between two searches): the cost of bringing Bullet up to date.
+  std::vector<double> moved;
+  Transform& giro = run.battle.zombies.front()->transform();
+  for (int batch = 0; batch < 40; ++batch) {
+    const auto t0 = Clock::now();
+    for (std::size_t i = 0; i < 64; ++i) {
+      giro.setRotation(giro.rotation());
+      giro.setEulerAngles(giro.eulerAngles() + glm::vec3(0, 0.01f, 0));
+      sink += ph.overlapSphere(from[i], 12, buf, LayerMask::everything(), QueryTriggers::Collide);
+    }
+    moved.push_back(msSince(t0) * 1000 / 64);
+  }
+  o.engineOverlapAfterMoveUs = median(moved);
   benchmark::DoNotOptimize(sink);
   o.engineRayUs = median(er);
   o.rawRayUs = median(rr);
@@ -407,7 +438,7 @@ int runSummary(bool detail, int only) {
     if (detail)
       std::printf("#   live projectiles %.1f, zombie searches per frame %.1f\n", r.projectiles, r.searchesPerFrame);
     std::fflush(stdout);
-    if (n == 1000) {
+    if (n == overheadAt_) {
       measureCrowd(run, over);
       measureQueries(run, over);
       measureFrame(run, over);
@@ -415,10 +446,11 @@ int runSummary(bool detail, int only) {
   }
   std::printf("overhead crowd %.3f queries %.3f frame %.3f\n", over.crowd, std::max(over.ray, over.overlap), over.frame);
   if (detail) {
-    std::printf("# crowd step: engine %.3f ms, raw DetourCrowd %.3f ms (N=1000)\n", over.engineCrowdMs, over.rawCrowdMs);
-    std::printf("# ray 50 m: engine %.3f us, raw %.3f us (x%.3f); overlap 12 m: engine %.3f us, raw aabb+GJK %.3f us (x%.3f)\n",
+    std::printf("# crowd step: engine %.3f ms, raw DetourCrowd %.3f ms (N=%d)\n", over.engineCrowdMs, over.rawCrowdMs, overheadAt_);
+    std::printf("# ray 50 m: engine %.3f us, raw %.3f us (x%.3f); overlap 12 m: engine %.3f us, raw aabb+exact %.3f us (x%.3f)\n",
                 over.engineRayUs, over.rawRayUs, over.ray, over.engineOverlapUs, over.rawOverlapUs, over.overlap);
-    std::printf("# frame N=1000: engine %.3f ms, raw floor %.3f ms; engine share %.3f us per zombie\n", over.engineFrameMs,
+    std::printf("# overlap 12 m right after one transform changed: engine %.3f us\n", over.engineOverlapAfterMoveUs);
+    std::printf("# frame N=%d: engine %.3f ms, raw floor %.3f ms; engine share %.3f us per zombie\n", overheadAt_, over.engineFrameMs,
                 over.rawFrameMs, over.logicUsPerZombie);
     for (std::size_t i = 1; i < results.size(); ++i)
       std::printf("# growth %d -> %d: x%.3f\n", results[i - 1].zombies, results[i].zombies, results[i].frameMs / results[i - 1].frameMs);
@@ -451,8 +483,11 @@ int main(int argc, char** argv) {
   btAlignedAllocSetCustom(savia::bench::btAllocHook, savia::bench::libFree);
   // --only N: a single crowd size (for profiling).
   int only = 0;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--burst") savia::bench::burst_ = true;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string_view(argv[i]) == "--only") only = std::atoi(argv[i + 1]);
+    else if (std::string_view(argv[i]) == "--overhead") savia::bench::overheadAt_ = std::atoi(argv[i + 1]);
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--summary") return savia::bench::runSummary(false, only);

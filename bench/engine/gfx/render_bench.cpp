@@ -76,10 +76,10 @@ std::unique_ptr<World> battleScene(bool shadows) {
   sun.transform().setEulerAngles({50, -30, 0});
   Light& light = sun.addComponent<Light>();
   light.lightType = LightType::Directional;
-  light.shadows = shadows ? LightShadows::Soft : LightShadows::None;
+  light.shadows = shadows ? (std::getenv("X_HARD") ? LightShadows::Hard : LightShadows::Soft) : LightShadows::None;
 
   Environment& env = w->service<RenderSettings>().environment();
-  env.fog = true;
+  env.fog = !std::getenv("X_NOFOG");
   env.fogMode = FogMode::Linear;
   env.fogStartDistance = 30;
   env.fogEndDistance = 120;
@@ -89,12 +89,14 @@ std::unique_ptr<World> battleScene(bool shadows) {
   ground.transform().setLocalScale({12, 1, 12});
   ground.addComponent<Renderer>().mesh = MeshKind::Plane;
 
+  if (!std::getenv("X_NOTERRAIN")) {
   GameObject& field = w->createObject("Terreno");
   field.transform().setPosition({-30, 0.01f, -10});
   Terrain& terrain = field.addComponent<Terrain>();
   terrain.size = {60, 10, 60};
   terrain.detailObjectDensity = 1.f / 3.f;
   terrain.detailObjectDistance = 30;
+  }
 
   // 300 objects in a loose field ahead of the camera.
   const MeshKind kinds[] = {MeshKind::Capsule, MeshKind::Capsule, MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder};
@@ -118,6 +120,7 @@ std::unique_ptr<World> battleScene(bool shadows) {
   ps.startLifetime = FloatRange(2);
   ps.rateOverTime = 40;
 
+  if (std::getenv("X_NOUI")) return w;
   // A HUD like the battle's: health, ammunition, wave banner, two sticks.
   GameObject& canvas = w->createObject("Lienzo");
   canvas.addComponent<UiCanvas>().referenceResolution = {1280, 720};

@@ -44,6 +44,7 @@ constexpr int kMaxParticles = 20000;
 constexpr long kMaxGrassBlades = 250000;
 constexpr float kGrassChunk = 8;       // metres per side of a grass chunk
 constexpr float kMaxGrassDistance = 150;
+constexpr float kGroundRadius = 20;     // bounding radius from which a mesh counts as ground
 
 struct Plane {
   glm::vec3 n;
@@ -83,6 +84,8 @@ float hash01(std::uint32_t x) { return static_cast<float>(hash(x) >> 8) / 167772
 
 struct GpuPart {
   GlMesh mesh;
+  std::unique_ptr<GlMesh> shadowMesh;  // fewer triangles for the shadow map, when worth it
+  long shadowTriangles = 0;
   std::unique_ptr<GlTexture> texture;
   glm::vec4 baseColor{1};
   bool doubleSided = false;
@@ -180,6 +183,7 @@ struct SceneRenderer::Impl {
   Sun sun;
   int shadowMode = 0;  // 0 none, 1 hard, 2 soft
   glm::mat4 lightViewProj{1};
+  float shadowReach = kShadowDistance;  // metres from the camera the map covers
   bool reflectionReady = false;
   GLuint reflectionTexture = 0;
   glm::mat4 reflectionViewProj{1};
@@ -287,6 +291,7 @@ struct SceneRenderer::Impl {
     p.set("uShadowTexel", 1.f / static_cast<float>(kShadowMapSize));
     p.set("uLightViewProj", lightViewProj);
     p.set("uShadow", 1);
+    p.set("uShadowFade", shadowReach - 5);
   }
 
   void collectItems(World& w) {
@@ -364,18 +369,22 @@ struct SceneRenderer::Impl {
     for (Batch& b : batches) b.instances.clear();
   }
 
-  void drawBatches(bool honourSides) {
+  void bindSurface(const GpuPart& part) {
+    if (part.doubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, part.texture ? part.texture->id() : white.id());
+    lit.set("uHasTexture", part.texture ? 1 : 0);
+  }
+
+  void drawBatches(bool lit, bool shadowMeshes = false) {
     for (Batch& b : batches) {
       if (b.instances.empty()) continue;
-      if (honourSides) {
-        if (b.part->doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, b.part->texture ? b.part->texture->id() : white.id());
-      }
-      b.part->mesh.drawInstances(b.instances);
+      if (lit) bindSurface(*b.part);
+      const bool low = shadowMeshes && b.part->shadowMesh;
+      (low ? *b.part->shadowMesh : b.part->mesh).drawInstances(b.instances);
       ++stats.drawCalls;
-      stats.triangles += b.part->triangles * static_cast<long>(b.instances.size());
+      stats.triangles += (low ? b.part->shadowTriangles : b.part->triangles) * static_cast<long>(b.instances.size());
     }
   }
 
@@ -393,6 +402,7 @@ struct SceneRenderer::Impl {
     }
     const float nearZ = std::max(cam->nearClipPlane, 0.01f);
     const float farZ = std::min(cam->farClipPlane, kShadowDistance);
+    shadowReach = farZ;
     const float t = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.f, 170.f)) * 0.5f);
     const glm::vec3 camPos = cam->transform().position();
     const glm::quat rot = cam->transform().rotation();
@@ -439,7 +449,7 @@ struct SceneRenderer::Impl {
     glPolygonOffset(1.5f, 3.f);
     depth.use();
     depth.set("uLightViewProj", lightViewProj);
-    drawBatches(false);
+    drawBatches(false, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats.shadowCasters = casters;
     stats.shadows = true;
@@ -556,9 +566,7 @@ struct SceneRenderer::Impl {
       addToBatch(&terrainQuad, inst);
     }
     lit.use();
-    glEnable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, white.id());
+    bindSurface(terrainQuad);
     drawBatches(false);
 
     // Grass: density and reach follow the terrain and the quality scale;
@@ -689,7 +697,12 @@ struct SceneRenderer::Impl {
       it.distance = glm::length(it.centre - v.position);
       (it.transparent ? transparent : visible).push_back(&it);
     }
-    std::sort(visible.begin(), visible.end(), [](const DrawItem* a, const DrawItem* b) { return a->distance < b->distance; });
+    // Ground-sized things go last: whatever stands on them has already
+    // claimed its pixels, which the ground then never shades.
+    std::sort(visible.begin(), visible.end(), [](const DrawItem* a, const DrawItem* b) {
+      const bool ga = a->radius > kGroundRadius, gb = b->radius > kGroundRadius;
+      return ga != gb ? gb : a->distance < b->distance;
+    });
     clearBatches();
     for (DrawItem* it : visible) addToBatch(it->part, it->instance);
     drawBatches(true);
@@ -707,9 +720,7 @@ struct SceneRenderer::Impl {
       lit.use();
       std::vector<MeshInstance> one(1);
       for (DrawItem* it : transparent) {
-        if (it->part->doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        glBindTexture(GL_TEXTURE_2D, it->part->texture ? it->part->texture->id() : white.id());
+        bindSurface(*it->part);
         one[0] = it->instance;
         it->part->mesh.drawInstances(one);
         ++stats.drawCalls;
@@ -744,6 +755,18 @@ bool SceneRenderer::init(std::string& error, std::string& warning) {
   for (MeshKind k : kinds) {
     auto part = std::make_unique<GpuPart>();
     Impl::uploadPart(*part, makeBuiltinMesh(k));
+    // Shadows are soft-edged blobs at a distance: rounder shapes cast them
+    // from coarser versions of themselves.
+    MeshData low;
+    if (k == MeshKind::Sphere) low = makeSphere(8, 5);
+    if (k == MeshKind::Capsule) low = makeCapsule(8, 2);
+    if (k == MeshKind::Cylinder) low = makeCylinder(8);
+    if (!low.indices.empty()) {
+      low.weld();
+      part->shadowMesh = std::make_unique<GlMesh>();
+      part->shadowMesh->upload(low);
+      part->shadowTriangles = static_cast<long>(low.triangleCount());
+    }
     m.builtin[static_cast<std::size_t>(k)] = std::move(part);
   }
   MeshData quad;

@@ -50,6 +50,9 @@ uniform vec3 uFogColor;
 uniform sampler2DShadow uShadow;
 uniform int uShadowMode;
 uniform float uShadowTexel;
+uniform float uShadowFade;
+// Each lookup compares four texels (bilinear): hard shadows take one, soft
+// ones two a texel and a half apart.
 float shadowAt(vec4 lightPos, float ndl) {
   if (uShadowMode == 0) return 1.0;
   vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
@@ -57,12 +60,16 @@ float shadowAt(vec4 lightPos, float ndl) {
   p.z -= 0.0008 + 0.002 * (1.0 - ndl);
   if (uShadowMode == 1) return texture(uShadow, p);
   float o = uShadowTexel * 0.75;
-  return 0.25 * (texture(uShadow, p + vec3(-o, -o, 0.0)) + texture(uShadow, p + vec3(o, -o, 0.0)) +
-                 texture(uShadow, p + vec3(-o, o, 0.0)) + texture(uShadow, p + vec3(o, o, 0.0)));
+  return 0.5 * (texture(uShadow, p + vec3(-o, -o, 0.0)) + texture(uShadow, p + vec3(o, o, 0.0)));
 }
-vec3 shade(vec3 albedo, vec3 n, vec4 lightPos, bool receives) {
+vec3 shade(vec3 albedo, vec3 n, vec4 lightPos, bool receives, vec3 world) {
   float ndl = max(dot(n, uSunDir), 0.0);
-  float s = (ndl > 0.0 && receives) ? shadowAt(lightPos, ndl) : 1.0;
+  float s = 1.0;
+  if (ndl > 0.0 && receives) {
+    // Shadows end softly where the shadow map stops covering the view.
+    float fade = clamp((length(world - uCameraPos) - uShadowFade) * 0.2, 0.0, 1.0);
+    if (fade < 1.0) s = mix(shadowAt(lightPos, ndl), 1.0, fade);
+  }
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
   return albedo * (ambient + uSunColor * ndl * s);
 }
@@ -85,14 +92,16 @@ flat in vec4 vColor;
 flat in vec4 vParams;
 flat in vec3 vEmission;
 uniform sampler2D uTexture;
+uniform int uHasTexture;
 uniform sampler2D uReflection;
 uniform mat4 uReflectionViewProj;
 uniform int uHasReflection;
 out vec4 oColor;
 void main() {
   vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
-  vec4 base = vColor * texture(uTexture, vUv);
-  vec3 c = vParams.z > 0.5 ? base.rgb : shade(base.rgb, n, vLight, vParams.x > 0.5);
+  // Software GL pays for every texture fetch: untextured meshes skip it.
+  vec4 base = uHasTexture == 1 ? vColor * texture(uTexture, vUv) : vColor;
+  vec3 c = vParams.z > 0.5 ? base.rgb : shade(base.rgb, n, vLight, vParams.x > 0.5, vWorld);
   if (uHasReflection == 1 && vParams.y > 0.0) {
     vec4 r = uReflectionViewProj * vec4(vWorld, 1.0);
     vec2 uv = r.xy / r.w * 0.5 + 0.5;
@@ -116,26 +125,28 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The view direction, unnormalised, is linear across the screen: the vertex
+// stage works it out for the three corners only.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz - uCameraPos * far.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 out vec4 oColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  vec3 dir = normalize(vDir);
   vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.45, dir.y))
                         : mix(uHorizon, uBottom, smoothstep(0.0, 0.12, -dir.y));
   oColor = vec4(c, 1.0);
@@ -232,7 +243,7 @@ uniform vec3 uGrassColor;
 out vec4 oColor;
 void main() {
   vec3 albedo = uGrassColor * mix(0.55, 1.1, vTip);
-  oColor = vec4(fogged(shade(albedo, vec3(0.0, 1.0, 0.0), vLight, true), vWorld), 1.0);
+  oColor = vec4(fogged(shade(albedo, vec3(0.0, 1.0, 0.0), vLight, true, vWorld), vWorld), 1.0);
 }
 )";
 

@@ -46,6 +46,11 @@ TEST(CommandLineTest, EveryOptionIsRead) {
   EXPECT_EQ(seconds->seconds, 2.5);
   EXPECT_EQ(seconds->fullscreen, false);
   EXPECT_TRUE(seconds->help);
+
+  auto shot = parseCommandLine({"--screenshot", "frame.png", "--frames", "3"}, error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(shot->screenshot, "frame.png");
+  EXPECT_TRUE(defaults->screenshot.empty());
 }
 
 TEST(CommandLineTest, BadCommandLinesAreRefusedWithTheReason) {
@@ -66,6 +71,8 @@ TEST(CommandLineTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--resolution", "10x10"}, "--resolution needs WIDTHxHEIGHT, not \"10x10\""},
       {{"--max-fps", "0"}, "--max-fps needs a whole number from 1, not \"0\""},
       {{"--seconds", "1", "--frames", "2"}, "use either --seconds or --frames, not both"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--screenshot", "a.png", "--headless"}, "--screenshot draws the run and cannot be combined with --headless"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

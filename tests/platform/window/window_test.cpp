@@ -69,8 +69,11 @@ TEST_F(WindowTest, FingersBecomeTouchesWithTheirIdsInBottomLeftPixels) {
   EXPECT_FLOAT_EQ(seven->position.y, 90);
   push(finger(SDL_FINGERUP, 7, 0.25f, 0.25f));
   ASSERT_TRUE(pumpAndStep());
-  for (const Touch& t : in.touches())
-    if (t.fingerId == 7) EXPECT_EQ(t.phase, TouchPhase::Ended);
+  for (const Touch& t : in.touches()) {
+    if (t.fingerId == 7) {
+      EXPECT_EQ(t.phase, TouchPhase::Ended);
+    }
+  }
 }
 
 TEST_F(WindowTest, MouseMovesAndLockedRelativeMotion) {
@@ -130,8 +133,8 @@ TEST_F(WindowTest, GameResolutionIsFittedWithBarsAndPointersMapBack) {
   EXPECT_EQ(in.screenHeight(), 120);
   ASSERT_EQ(in.touchCount(), 2);
   for (const Touch& t : in.touches()) {
-    if (t.fingerId == 1) EXPECT_EQ(t.position, glm::vec2(160, 60));
-    if (t.fingerId == 2) EXPECT_EQ(t.position, glm::vec2(80, 90));
+    const glm::vec2 expected = t.fingerId == 1 ? glm::vec2(160, 60) : glm::vec2(80, 90);
+    EXPECT_EQ(t.position, expected) << "finger " << t.fingerId;
   }
 }
 
