@@ -47,6 +47,9 @@ class SaludEntidad : public Component {
   void ActualizarBarraDeVida();
 
   bool destruccionFueAceptada() const { return destruccionAceptada; }
+  // For the few owners allowed to remove a fallen object (the revive point on
+  // expiry): its destruction is then no misuse.
+  void AceptarDestruccion() { destruccionAceptada = true; }
   bool popEnCurso() const { return rutinaPop != 0; }
 
   void start() override;

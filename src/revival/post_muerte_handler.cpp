@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "combat/salud_entidad.h"
+
 namespace savia {
 
 SAVIA_REGISTER(PostMuerteHandler)
@@ -86,7 +88,10 @@ void PostMuerteHandler::update() {
   // above it.
   if (tiempoRestante <= kTimeEpsilon) {
     destruirInstancias();
-    if (GameObject* heroe = jugador.get()) world().destroy(*heroe);
+    if (GameObject* heroe = jugador.get()) {
+      for (SaludEntidad* salud : heroe->getComponentsInChildren<SaludEntidad>(true)) salud->AceptarDestruccion();
+      world().destroy(*heroe);
+    }
     mostrarBoton(false);
     estaEnPostMuerte = false;
     return;

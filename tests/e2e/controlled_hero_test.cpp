@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bots/vornak_ia.h"
+#include "heroes/quibber_bomb.h"
 #include "e2e/e2e_support.h"
 #include "platform/app/dump.h"
 #include "platform/data/asset_store.h"
@@ -80,7 +81,7 @@ class ControlledHeroTest : public E2eTest {
   std::unique_ptr<World> world_;
 };
 
-TEST_F(ControlledHeroTest, WalksJumpsFiresReloadsAndSwitchesHeroAndCamera) {
+TEST_F(ControlledHeroTest, TheKeysWalkJumpFireReloadSwitchGlideThrowAndPause) {
   hasta(5);
   json d = estado();
   const std::string heroe = jugadorActual(d);
@@ -172,6 +173,21 @@ TEST_F(ControlledHeroTest, WalksJumpsFiresReloadsAndSwitchesHeroAndCamera) {
   EXPECT_EQ(campos(d, "GestorJugadores", "JugadorManager")["usandoCamaraSecundaria"], true);
   EXPECT_TRUE(habilitado(d, nuevo + "/CamaraLejana", "Camera"));
   EXPECT_FALSE(habilitado(d, nuevo + "/Camara", "Camera"));
+
+  // F toggles the glide, E throws the hero's bomb, Escape pauses the game.
+  EXPECT_EQ(campos(d, nuevo, "VornakShoot")["deseaPlanearBoton"], false);
+  hasta(205);
+  EXPECT_EQ(campos(estado(), nuevo, "VornakShoot")["deseaPlanearBoton"], true);
+  EXPECT_TRUE(conComponente(estado(), "QuibberExplosion").empty() && conComponente(estado(), "SkritExplosion").empty());
+  hasta(210);
+  d = estado();
+  const std::string bomba = world().find(nuevo)->getComponent<QuibberBomb>() ? "QuibberBomb" : "SkritExplode";
+  EXPECT_EQ(campos(d, nuevo, bomba)["enCooldown"], true) << bomba;
+  EXPECT_EQ(conComponente(d, bomba == "QuibberBomb" ? "QuibberExplosion" : "SkritExplosion").size(), 1u)
+      << "one bomb with its fuse";
+  hasta(220);
+  EXPECT_EQ(campos(estado(), "Pausa", "PauseUI")["isPaused"], true);
+  EXPECT_EQ(world().timeScale(), 0.f);
   EXPECT_EQ(world().log().countCaptured(LogLevel::Error, ""), 0);
 }
 

@@ -124,6 +124,7 @@ TEST_F(PostMuerteHandlerTest, TheCountdownShowsWholeSecondsRoundedUpAndExpiryRem
   Handle<GameObject> h = heroe->handle();
   frames(1);  // reaches 0
   EXPECT_FALSE(h) << "the hero is gone";
+  EXPECT_FALSE(world().log().hasCaptured("ERROR CRÍTICO")) << "removal on expiry is no outside destruction";
   EXPECT_EQ(vivos("Marca(Clone)"), 0);
   EXPECT_EQ(vivos("Contador(Clone)"), 0);
   EXPECT_FALSE(boton->gameObject().activeSelf());

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 
@@ -88,6 +89,7 @@ std::unique_ptr<World> battleScene(bool shadows) {
   ground.setLayer(12);
   ground.transform().setLocalScale({12, 1, 12});
   ground.addComponent<Renderer>().mesh = MeshKind::Plane;
+  if (std::getenv("X_NOGROUND")) ground.setActive(false);
 
   if (!std::getenv("X_NOTERRAIN")) {
   GameObject& field = w->createObject("Terreno");
@@ -101,7 +103,7 @@ std::unique_ptr<World> battleScene(bool shadows) {
   // 300 objects in a loose field ahead of the camera.
   const MeshKind kinds[] = {MeshKind::Capsule, MeshKind::Capsule, MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder};
   const int layers[] = {8, 9, 10, 11, 13};
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < (std::getenv("X_NOOBJ") ? 0 : 300); ++i) {
     const int gx = i % 20, gz = i / 20;
     GameObject& o = w->createObject("Objeto" + std::to_string(i));
     const int k = i % 5;
@@ -160,6 +162,14 @@ void BM_RenderBattle(benchmark::State& state) {
   auto w = battleScene(shadows);
   w->service<QualitySettings>().setShadows(shadows ? ShadowQuality::All : ShadowQuality::Disable);
   w->step(1.f / 60);
+  // All threads' processor time: what the frame costs whatever the load of
+  // the machine (software GL shades on a pool of threads).
+  auto processSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double cpuBefore = processSeconds();
   for (auto _ : state) {
     w->step(1.f / 60);
     g.renderer.render(*w, g.target.framebuffer(), kWidth, kHeight);
@@ -173,6 +183,7 @@ void BM_RenderBattle(benchmark::State& state) {
   }
   const RenderStats& s = g.renderer.stats();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cpuMsPerFrame"] = (processSeconds() - cpuBefore) * 1000 / static_cast<double>(state.iterations());
   state.counters["objects"] = s.objects;
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["drawCalls"] = s.drawCalls;

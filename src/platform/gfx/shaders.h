@@ -99,15 +99,9 @@ uniform int uHasReflection;
 out vec4 oColor;
 void main() {
   vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
-  // Software GL pays for every texture fetch: untextured meshes skip it.
-  vec4 base = uHasTexture == 1 ? vColor * texture(uTexture, vUv) : vColor;
-  vec3 c = vParams.z > 0.5 ? base.rgb : shade(base.rgb, n, vLight, vParams.x > 0.5, vWorld);
-  if (uHasReflection == 1 && vParams.y > 0.0) {
-    vec4 r = uReflectionViewProj * vec4(vWorld, 1.0);
-    vec2 uv = r.xy / r.w * 0.5 + 0.5;
-    c = mix(c, texture(uReflection, uv).rgb, clamp(vParams.y, 0.0, 1.0));
-  }
-  oColor = vec4(fogged(c + vEmission, vWorld), base.a);
+  float ndl = max(dot(n, uSunDir), 0.0);
+  vec3 c = vColor.rgb * (uAmbient * (0.8 + 0.2 * n.y) + uSunColor * ndl);
+  oColor = vec4(fogged(c + vEmission, vWorld), vColor.a);
 }
 )";
 
