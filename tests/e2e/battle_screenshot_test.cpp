@@ -70,7 +70,9 @@ TEST_F(BattleScreenshotTest, ShowsTheLitSceneAndTheHeroInterface) {
   const fs::path png = dir() / "batalla.png";
   RunResult r = run({"--scene", "Zona1", "--seed", "1", "--dt", "0.05", "--seconds", "2.5", "--resolution", "1280x720",
                      "--screenshot", png.string()},
-                    {"env", "LSAN_OPTIONS=suppressions=" + (fs::path(SAVIA_TEST_DATA_DIR) / "e2e" / "lsan_bibliotecas.supp").string(),
+                    // The system's GL and D-Bus libraries leak in sanitized builds.
+                    {"env", "LSAN_OPTIONS=suppressions=" + (fs::path(SAVIA_TEST_DATA_DIR).parent_path() / "lsan.supp").string() +
+                                ":print_suppressions=0",
                      "xvfb-run", "-a", "-s", "-screen 0 1280x720x24"});
   ASSERT_EQ(r.exit, 0) << r.err << r.out.substr(0, 2000);
   Imagen img(png);

@@ -1,7 +1,7 @@
 // Frames per second of the renderer on a battle-sized scene: 300 lit objects
-// (heroes, zombies, houses, plants, trees, rocks) on a ground plane, a sun
-// with soft shadows, fog, a terrain with grass, a few particles and a HUD,
-// drawn at 1280×720. Goal on Mesa's software GL: 60 fps on the 15-core
+// (heroes, zombies, houses, plants, rocks) on a terrain with grass, a sun
+// with soft shadows (and, for comparison, without), fog, a few particles and
+// a HUD, drawn at 1280×720. Goal on Mesa's software GL: 60 fps on the 15-core
 // machine, 30 fps on 2 cores (taskset -c 0,1).
 //
 // The GL context comes from SDL's off-screen driver when there is no display
@@ -77,33 +77,28 @@ std::unique_ptr<World> battleScene(bool shadows) {
   sun.transform().setEulerAngles({50, -30, 0});
   Light& light = sun.addComponent<Light>();
   light.lightType = LightType::Directional;
-  light.shadows = shadows ? (std::getenv("X_HARD") ? LightShadows::Hard : LightShadows::Soft) : LightShadows::None;
+  light.shadows = shadows ? LightShadows::Soft : LightShadows::None;
 
   Environment& env = w->service<RenderSettings>().environment();
-  env.fog = !std::getenv("X_NOFOG");
+  env.fog = true;
   env.fogMode = FogMode::Linear;
   env.fogStartDistance = 30;
   env.fogEndDistance = 120;
 
-  GameObject& ground = w->createObject("Suelo");
+  // The ground: a terrain with grass at the middle grass setting (density
+  // 1/3 within 30 m), as the settings menu leaves it.
+  GameObject& ground = w->createObject("Terreno");
   ground.setLayer(12);
-  ground.transform().setLocalScale({12, 1, 12});
-  ground.addComponent<Renderer>().mesh = MeshKind::Plane;
-  if (std::getenv("X_NOGROUND")) ground.setActive(false);
-
-  if (!std::getenv("X_NOTERRAIN")) {
-  GameObject& field = w->createObject("Terreno");
-  field.transform().setPosition({-30, 0.01f, -10});
-  Terrain& terrain = field.addComponent<Terrain>();
-  terrain.size = {60, 10, 60};
+  ground.transform().setPosition({-60, 0, -40});
+  Terrain& terrain = ground.addComponent<Terrain>();
+  terrain.size = {120, 10, 120};
   terrain.detailObjectDensity = 1.f / 3.f;
   terrain.detailObjectDistance = 30;
-  }
 
   // 300 objects in a loose field ahead of the camera.
   const MeshKind kinds[] = {MeshKind::Capsule, MeshKind::Capsule, MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder};
   const int layers[] = {8, 9, 10, 11, 13};
-  for (int i = 0; i < (std::getenv("X_NOOBJ") ? 0 : 300); ++i) {
+  for (int i = 0; i < 300; ++i) {
     const int gx = i % 20, gz = i / 20;
     GameObject& o = w->createObject("Objeto" + std::to_string(i));
     const int k = i % 5;
@@ -122,7 +117,6 @@ std::unique_ptr<World> battleScene(bool shadows) {
   ps.startLifetime = FloatRange(2);
   ps.rateOverTime = 40;
 
-  if (std::getenv("X_NOUI")) return w;
   // A HUD like the battle's: health, ammunition, wave banner, two sticks.
   GameObject& canvas = w->createObject("Lienzo");
   canvas.addComponent<UiCanvas>().referenceResolution = {1280, 720};

@@ -83,6 +83,8 @@ class GlShadowMap {
   GlShadowMap& operator=(const GlShadowMap&) = delete;
   ~GlShadowMap();
   bool ensure(int size);
+  // Soft: each lookup blends the four nearest comparisons; hard: one.
+  void setSoft(bool soft);
   unsigned framebuffer() const { return fbo_; }
   unsigned texture() const { return depth_; }
   int size() const { return size_; }
@@ -90,6 +92,7 @@ class GlShadowMap {
  private:
   unsigned fbo_ = 0, depth_ = 0;
   int size_ = 0;
+  int soft_ = -1;
 };
 
 // The pixels of a framebuffer (0 = the window's back buffer), RGBA8 with the

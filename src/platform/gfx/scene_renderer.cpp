@@ -161,7 +161,10 @@ struct View {
 }  // namespace
 
 struct SceneRenderer::Impl {
-  GlProgram lit, depth, sky, particles, lines, grass;
+  // Lit programs by variant: textured × shadows (none, hard, soft) × reflection.
+  std::array<std::unique_ptr<GlProgram>, 12> litPrograms;
+  std::array<std::unique_ptr<GlProgram>, 3> grassPrograms;  // by shadows
+  GlProgram depth, sky, particles, lines;
   std::array<std::unique_ptr<GpuPart>, 5> builtin;
   GpuPart terrainQuad;
   GlTexture white;
@@ -193,6 +196,10 @@ struct SceneRenderer::Impl {
   std::vector<float> particleData;
   std::vector<float> lineData;
   World* world = nullptr;
+  // The view being drawn and the programs already given its uniforms.
+  const View* view = nullptr;
+  bool viewReflects = false;
+  std::vector<const GlProgram*> prepared;
 
   ~Impl() {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -276,6 +283,25 @@ struct SceneRenderer::Impl {
     return {it->second->id(), false};
   }
 
+  static std::size_t litIndex(bool textured, int shadows, bool reflection) {
+    return (textured ? 6u : 0u) + static_cast<std::size_t>(shadows) * 2u + (reflection ? 1u : 0u);
+  }
+
+  // The lit program for a surface in the current view, its view uniforms set.
+  GlProgram& useLit(bool textured) {
+    GlProgram& p = *litPrograms[litIndex(textured, shadowMode, viewReflects)];
+    if (std::find(prepared.begin(), prepared.end(), &p) == prepared.end()) {
+      setCommon(p, *view);
+      p.set("uTexture", 0);
+      p.set("uReflection", 2);
+      p.set("uReflectionViewProj", reflectionViewProj);
+      prepared.push_back(&p);
+    } else {
+      p.use();
+    }
+    return p;
+  }
+
   void setCommon(GlProgram& p, const View& v) {
     p.use();
     p.set("uViewProj", v.viewProj);
@@ -287,8 +313,6 @@ struct SceneRenderer::Impl {
     p.set("uFogMode", env.fog ? static_cast<int>(env.fogMode) : -1);
     p.set("uFogParams", glm::vec3(env.fogDensity, env.fogStartDistance, env.fogEndDistance));
     p.set("uFogColor", glm::vec3(env.fogColor.r, env.fogColor.g, env.fogColor.b));
-    p.set("uShadowMode", shadowMode);
-    p.set("uShadowTexel", 1.f / static_cast<float>(kShadowMapSize));
     p.set("uLightViewProj", lightViewProj);
     p.set("uShadow", 1);
     p.set("uShadowFade", shadowReach - 5);
@@ -372,9 +396,9 @@ struct SceneRenderer::Impl {
   void bindSurface(const GpuPart& part) {
     if (part.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
+    useLit(part.texture != nullptr);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, part.texture ? part.texture->id() : white.id());
-    lit.set("uHasTexture", part.texture ? 1 : 0);
   }
 
   void drawBatches(bool lit, bool shadowMeshes = false) {
@@ -432,7 +456,9 @@ struct SceneRenderer::Impl {
     clearBatches();
     int casters = 0;
     for (const DrawItem& it : items) {
-      if (!it.casts || it.transparent) continue;
+      // Ground-sized meshes have nothing under them to shade and would fill
+      // the whole map.
+      if (!it.casts || it.transparent || it.radius > kGroundRadius) continue;
       const glm::vec3 p = glm::vec3(view * glm::vec4(it.centre, 1));
       if (std::abs(p.x) > radius + it.radius || std::abs(p.y) > radius + it.radius) continue;
       addToBatch(it.part, it.instance);
@@ -565,12 +591,12 @@ struct SceneRenderer::Impl {
       inst.params[0] = 1;
       addToBatch(&terrainQuad, inst);
     }
-    lit.use();
     bindSurface(terrainQuad);
     drawBatches(false);
 
     // Grass: density and reach follow the terrain and the quality scale;
     // far chunks draw a thinner share of their (shuffled) blades.
+    GlProgram& grass = *grassPrograms[static_cast<std::size_t>(shadowMode)];
     setCommon(grass, v);
     glDisable(GL_CULL_FACE);
     for (Terrain* t : terrains) {
@@ -678,14 +704,13 @@ struct SceneRenderer::Impl {
     ++stats.cameras;
 
     // Shared lit state.
-    setCommon(lit, v);
-    lit.set("uTexture", 0);
-    lit.set("uReflection", 2);
+    view = &v;
+    prepared.clear();
     const bool reflect = useReflection && reflectionReady;
-    lit.set("uHasReflection", reflect ? 1 : 0);
-    lit.set("uReflectionViewProj", reflectionViewProj);
+    viewReflects = reflect;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMode ? shadowMap.texture() : 0);
+    if (shadowMode) shadowMap.setSoft(shadowMode == 2);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, reflect ? reflectionTexture : white.id());
     glActiveTexture(GL_TEXTURE0);
@@ -717,7 +742,6 @@ struct SceneRenderer::Impl {
     glDepthMask(GL_FALSE);
     if (!transparent.empty()) {
       std::sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; });
-      lit.use();
       std::vector<MeshInstance> one(1);
       for (DrawItem* it : transparent) {
         bindSurface(*it->part);
@@ -743,13 +767,26 @@ const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
 
 bool SceneRenderer::init(std::string& error, std::string& warning) {
   Impl& m = *impl_;
-  if (!m.lit.build("lit", {shaders::kLitVertex}, {"#version 330 core\n", shaders::kLighting, shaders::kLitFragment}, error) ||
-      !m.depth.build("depth", {shaders::kDepthVertex}, {shaders::kDepthFragment}, error) ||
+  for (int textured = 0; textured < 2; ++textured)
+    for (int shadows = 0; shadows < 3; ++shadows)
+      for (int reflection = 0; reflection < 2; ++reflection) {
+        const std::string defines = "#version 330 core\n#define TEXTURED " + std::to_string(textured) + "\n#define SHADOWS " +
+                                    std::to_string(shadows) + "\n#define REFLECTION " + std::to_string(reflection) + "\n";
+        auto p = std::make_unique<GlProgram>();
+        if (!p->build("lit", {shaders::kLitVertex}, {defines.c_str(), shaders::kLighting, shaders::kLitFragment}, error)) return false;
+        m.litPrograms[Impl::litIndex(textured != 0, shadows, reflection != 0)] = std::move(p);
+      }
+  for (int shadows = 0; shadows < 3; ++shadows) {
+    const std::string defines = "#version 330 core\n#define SHADOWS " + std::to_string(shadows) + "\n";
+    auto p = std::make_unique<GlProgram>();
+    if (!p->build("grass", {shaders::kGrassVertex}, {defines.c_str(), shaders::kLighting, shaders::kGrassFragment}, error)) return false;
+    m.grassPrograms[static_cast<std::size_t>(shadows)] = std::move(p);
+  }
+  const char* unshadowed = "#version 330 core\n#define SHADOWS 0\n";
+  if (!m.depth.build("depth", {shaders::kDepthVertex}, {shaders::kDepthFragment}, error) ||
       !m.sky.build("sky", {shaders::kSkyVertex}, {shaders::kSkyFragment}, error) ||
-      !m.particles.build("particles", {shaders::kParticleVertex},
-                         {"#version 330 core\n", shaders::kLighting, shaders::kParticleFragment}, error) ||
-      !m.lines.build("lines", {shaders::kLineVertex}, {"#version 330 core\n", shaders::kLighting, shaders::kLineFragment}, error) ||
-      !m.grass.build("grass", {shaders::kGrassVertex}, {"#version 330 core\n", shaders::kLighting, shaders::kGrassFragment}, error))
+      !m.particles.build("particles", {shaders::kParticleVertex}, {unshadowed, shaders::kLighting, shaders::kParticleFragment}, error) ||
+      !m.lines.build("lines", {shaders::kLineVertex}, {unshadowed, shaders::kLighting, shaders::kLineFragment}, error))
     return false;
   const MeshKind kinds[5] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Plane};
   for (MeshKind k : kinds) {

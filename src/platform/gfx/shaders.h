@@ -37,8 +37,10 @@ void main() {
 }
 )";
 
-// Shared by every lit program (put between the version line and the
-// program's own source): sun, hemispheric ambient, shadow and fog.
+// Shared by every lit program (put after the version line and the variant
+// defines): sun, hemispheric ambient, shadow and fog. Software GL runs both
+// sides of a branch more often than not, so what a program does not need is
+// left out at compile time: SHADOWS is 0 (none), 1 (hard) or 2 (soft).
 inline constexpr const char* kLighting = R"(
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -47,29 +49,27 @@ uniform vec3 uCameraPos;
 uniform int uFogMode;
 uniform vec3 uFogParams;
 uniform vec3 uFogColor;
+#if SHADOWS > 0
 uniform sampler2DShadow uShadow;
-uniform int uShadowMode;
-uniform float uShadowTexel;
 uniform float uShadowFade;
-// Each lookup compares four texels (bilinear): hard shadows take one, soft
-// ones two a texel and a half apart.
+// One lookup: the map compares its nearest texel for hard shadows and
+// blends the four nearest comparisons for soft ones (its filter is set to
+// match each frame).
 float shadowAt(vec4 lightPos, float ndl) {
-  if (uShadowMode == 0) return 1.0;
-  vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+  vec3 p = lightPos.xyz * 0.5 + 0.5;  // the sun's projection is orthographic: w is 1
   p.z -= 0.0008 + 0.002 * (1.0 - ndl);
-  if (uShadowMode == 1) return texture(uShadow, p);
-  float o = uShadowTexel * 0.75;
-  return 0.5 * (texture(uShadow, p + vec3(-o, -o, 0.0)) + texture(uShadow, p + vec3(o, o, 0.0)));
+  return texture(uShadow, p);
 }
+#endif
 vec3 shade(vec3 albedo, vec3 n, vec4 lightPos, bool receives, vec3 world) {
   float ndl = max(dot(n, uSunDir), 0.0);
   float s = 1.0;
-  if (ndl > 0.0 && receives) {
-    // Shadows end softly where the shadow map stops covering the view.
-    float fade = clamp((length(world - uCameraPos) - uShadowFade) * 0.2, 0.0, 1.0);
-    if (fade < 1.0) s = mix(shadowAt(lightPos, ndl), 1.0, fade);
-  }
+#if SHADOWS > 0
+  // Shadows end softly where the shadow map stops covering the view, so
+  // nothing past it ever reads the map.
+  float fade = clamp((length(world - uCameraPos) - uShadowFade) * 0.2, 0.0, 1.0);
+  if (ndl > 0.0 && receives && fade < 1.0) s = mix(shadowAt(lightPos, ndl), 1.0, fade);
+#endif
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
   return albedo * (ambient + uSunColor * ndl * s);
 }
@@ -84,6 +84,7 @@ vec3 fogged(vec3 c, vec3 world) {
 }
 )";
 
+// TEXTURED and REFLECTION (0 or 1) pick the variant.
 inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
@@ -91,17 +92,30 @@ in vec4 vLight;
 flat in vec4 vColor;
 flat in vec4 vParams;
 flat in vec3 vEmission;
+#if TEXTURED
 uniform sampler2D uTexture;
-uniform int uHasTexture;
+#endif
+#if REFLECTION
 uniform sampler2D uReflection;
 uniform mat4 uReflectionViewProj;
-uniform int uHasReflection;
+#endif
 out vec4 oColor;
 void main() {
   vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
-  float ndl = max(dot(n, uSunDir), 0.0);
-  vec3 c = vColor.rgb * (uAmbient * (0.8 + 0.2 * n.y) + uSunColor * ndl);
-  oColor = vec4(fogged(c + vEmission, vWorld), vColor.a);
+#if TEXTURED
+  vec4 base = vColor * texture(uTexture, vUv);
+#else
+  vec4 base = vColor;
+#endif
+  vec3 c = vParams.z > 0.5 ? base.rgb : shade(base.rgb, n, vLight, vParams.x > 0.5, vWorld);
+#if REFLECTION
+  if (vParams.y > 0.0) {
+    vec4 r = uReflectionViewProj * vec4(vWorld, 1.0);
+    vec2 uv = r.xy / r.w * 0.5 + 0.5;
+    c = mix(c, texture(uReflection, uv).rgb, clamp(vParams.y, 0.0, 1.0));
+  }
+#endif
+  oColor = vec4(fogged(c + vEmission, vWorld), base.a);
 }
 )";
 
