@@ -155,7 +155,12 @@ void BM_RenderBattle(benchmark::State& state) {
   const bool shadows = state.range(0) != 0;
   auto w = battleScene(shadows);
   w->service<QualitySettings>().setShadows(shadows ? ShadowQuality::All : ShadowQuality::Disable);
-  w->step(1.f / 60);
+  // Warm up: software GL compiles each shader variant on its first draw.
+  for (int i = 0; i < 3; ++i) {
+    w->step(1.f / 60);
+    g.renderer.render(*w, g.target.framebuffer(), kWidth, kHeight);
+  }
+  glFinish();
   // All threads' processor time: what the frame costs whatever the load of
   // the machine (software GL shades on a pool of threads).
   auto processSeconds = [] {

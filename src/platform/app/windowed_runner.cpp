@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/app/autoplay.h"
 #include "platform/app/display_bridge.h"
 #include "platform/app/runner.h"
 #include "platform/audio/audio_service.h"
@@ -127,6 +128,7 @@ int runWindowed(const CommandLine& cl) {
   display.start(world);
   Presenter presenter(window, renderer);
 
+  Autoplay* autoplay = cl.autoplay ? &world.service<Autoplay>() : nullptr;
   const std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
   if (!world.loadSceneNow(scene)) {
     std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
@@ -143,8 +145,10 @@ int runWindowed(const CommandLine& cl) {
     world.step(dt);
     display.afterFrame(world);
     presenter.frame(world);
+    if (autoplay && autoplay->finished()) break;
   }
   world.prefs().save();
+  if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);
   return kExitOk;
 }
 

@@ -150,6 +150,37 @@ TEST_F(SceneRendererTest, RenderTextureCameraFeedsAnImageByItsName) {
   EXPECT_EQ(renderer().stats().cameras, 2);
 }
 
+// A water plane mixing in what a reflection camera below it sees: the box
+// above the water shows where its mirror image would be.
+TEST_F(SceneRendererTest, WaterShowsTheReflectionCamerasPicture) {
+  camera({0, 2, -6}, {15, 0, 0});
+  GameObject& water = shape("Agua", MeshKind::Plane, {0, 0, 0}, {0, 0, 1, 1});
+  Renderer& w = *water.getComponent<Renderer>();
+  w.material.setFloat("_Unlit", 1);
+  GameObject& box = shape("Caja", MeshKind::Box, {0, 1.5f, 2}, Color::red());
+  box.getComponent<Renderer>()->material.setFloat("_Unlit", 1);
+  frames(1);
+  const glm::vec3 mirrored(0, 0, -6 + 8 * 2.f / 3.5f);  // where the line to the box's image crosses the water
+  const glm::vec3 plainWater = pixelOf(render(), mirrored);
+  EXPECT_LT(glm::length(plainWater - glm::vec3(0, 0, 1)), 0.02f) << "no reflection yet";
+
+  w.material.setFloat("_Reflection", 1);
+  GameObject& rc = world().createObject("CamaraReflejo");
+  rc.transform().setPosition({0, -2, -6});
+  const glm::vec3 f = mainCamera().transform().forward(), u = mainCamera().transform().up();
+  rc.transform().lookAt(rc.transform().position() + glm::vec3(f.x, -f.y, f.z), {u.x, -u.y, u.z});
+  Camera& reflection = rc.addComponent<Camera>();
+  reflection.reflection = true;
+  reflection.targetTexture = RenderTexture::create(128, 128, "Reflejo");
+  frames(1);
+  const Picture p = render();
+  EXPECT_EQ(renderer().stats().cameras, 2);
+  const glm::vec3 reflected = pixelOf(p, mirrored);
+  EXPECT_GT(reflected.r, 0.8f);
+  EXPECT_LT(reflected.b, 0.2f);
+  EXPECT_GT(pixelOf(p, {3, 0, -2}).b, reflected.b + 0.2f) << "beside the image: the sky's reflection, not red";
+}
+
 TEST_F(SceneRendererTest, FogHidesFarThingsInTheFogColour) {
   Environment& env = world().service<RenderSettings>().environment();
   env.fog = true;
