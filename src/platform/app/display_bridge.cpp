@@ -69,7 +69,7 @@ void DisplayBridge::report(QualitySettings& q) {
     q.reportActualDisplay(window_.width(), window_.height(), mode);
 }
 
-void Presenter::frame(World& world) {
+void Presenter::draw(World& world) {
   const int w = window_.width(), h = window_.height();
   if (!window_.scaled() || !offscreen_.ensure(w, h)) {
     renderer_.render(world, 0, window_.drawableWidth(), window_.drawableHeight());
@@ -86,8 +86,9 @@ void Presenter::frame(World& world) {
     glBlitFramebuffer(0, 0, w, h, r.x, r.y, r.x + r.width, r.y + r.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  window_.swap();
 }
+
+void Presenter::swap() { window_.swap(); }
 
 void followMainCamera(World& world) {
   AudioService* audio = world.findService<AudioService>();

@@ -50,7 +50,13 @@ class DisplayBridge {
 class Presenter {
  public:
   Presenter(Window& window, SceneRenderer& renderer) : window_(window), renderer_(renderer) {}
-  void frame(World& world);
+  void frame(World& world) {
+    draw(world);
+    swap();
+  }
+  // The two halves of a frame (tests read the picture in between).
+  void draw(World& world);
+  void swap();
 
  private:
   Window& window_;

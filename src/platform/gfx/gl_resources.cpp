@@ -12,8 +12,9 @@ namespace savia {
 
 GlMesh::~GlMesh() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  GLuint buffers[] = {vbo_, ibo_, instanceVbo_};
-  glDeleteBuffers(3, buffers);
+  // Nothing to give back (and maybe no context) when it was never uploaded.
+  for (GLuint b : {vbo_, ibo_, instanceVbo_})
+    if (b) glDeleteBuffers(1, &b);
 }
 
 void GlMesh::upload(const MeshData& data) {

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -24,7 +23,6 @@
 #include "platform/gfx/palette.h"
 #include "platform/gfx/shaders.h"
 #include "platform/gfx/ui_painter.h"
-#include "platform/input/input.h"
 #include "platform/render/render.h"
 
 namespace savia {
@@ -195,7 +193,6 @@ struct SceneRenderer::Impl {
   std::unordered_map<std::uint64_t, std::size_t> batchIndex;
   std::vector<float> particleData;
   std::vector<float> lineData;
-  World* world = nullptr;
   // The view being drawn and the programs already given its uniforms.
   const View* view = nullptr;
   bool viewReflects = false;
@@ -205,8 +202,8 @@ struct SceneRenderer::Impl {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     if (lineVao) glDeleteVertexArrays(1, &lineVao);
-    GLuint buffers[] = {particleVbo, lineVbo};
-    glDeleteBuffers(2, buffers);
+    for (GLuint b : {particleVbo, lineVbo})
+      if (b) glDeleteBuffers(1, &b);
   }
 
   static void uploadPart(GpuPart& p, const MeshData& data) {
@@ -754,7 +751,7 @@ struct SceneRenderer::Impl {
     drawParticles(w, v);
     drawLines(w, v);
     glDisable(GL_CULL_FACE);
-    ui.drawWorldPanels(w, v.viewProj, v.mask.bits);
+    ui.drawWorldPanels(w, v.viewProj, v.mask.bits, v.position);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -842,7 +839,6 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
   m.stats = {};
   width = std::max(1, width);
   height = std::max(1, height);
-  m.world = &world;
   const QualitySettings* q = world.findService<QualitySettings>();
   m.quality = q ? q->applied() : DisplayState{};
   const RenderSettings* rs = world.findService<RenderSettings>();
@@ -922,7 +918,6 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
       ++it;
     }
   }
-  m.world = nullptr;
 }
 
 }  // namespace savia

@@ -205,8 +205,8 @@ struct UiPainter::Impl {
     if (context) ImGui::DestroyContext(context);
     if (fontTexture) glDeleteTextures(1, &fontTexture);
     if (vao) glDeleteVertexArrays(1, &vao);
-    GLuint buffers[] = {vbo, ibo};
-    glDeleteBuffers(2, buffers);
+    for (GLuint b : {vbo, ibo})
+      if (b) glDeleteBuffers(1, &b);
   }
 
   ImFont* font(float size) const {
@@ -419,7 +419,8 @@ Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b 
 
 }  // namespace
 
-void UiPainter::drawWorldPanels(World& world, const glm::mat4& viewProjection, unsigned cullingMask) {
+void UiPainter::drawWorldPanels(World& world, const glm::mat4& viewProjection, unsigned cullingMask,
+                                const glm::vec3& cameraPosition) {
   Impl& m = *impl_;
   if (!m.inFrame) return;
   // Roots: the topmost object with a layout rectangle above an image or a
@@ -443,16 +444,31 @@ void UiPainter::drawWorldPanels(World& world, const glm::mat4& viewProjection, u
     for (Transform* t = o->transform().parent(); t; t = t->parent()) ++d;
     return d;
   };
+  // A tree found twice (an image inside another root's tree) is drawn with
+  // its outermost root only.
   std::stable_sort(roots.begin(), roots.end(), [&](GameObject* a, GameObject* b) { return depthOf(a) < depthOf(b); });
+  std::set<const GameObject*> inside;
+  std::function<void(GameObject&)> mark = [&](GameObject& o) {
+    for (Transform* c : o.transform().children()) {
+      inside.insert(&c->gameObject());
+      mark(c->gameObject());
+    }
+  };
+  std::vector<GameObject*> outer;
+  for (GameObject* r : roots)
+    if (!inside.count(r)) {
+      outer.push_back(r);
+      mark(*r);
+    }
+  auto distance = [&](GameObject* o) { return glm::length(o->transform().position() - cameraPosition); };
+  std::stable_sort(outer.begin(), outer.end(), [&](GameObject* a, GameObject* b) { return distance(a) > distance(b); });
 
-  std::set<const GameObject*> drawn;
   const glm::mat4 flip = glm::scale(glm::mat4(1), glm::vec3(1, -1, 1));
-  for (GameObject* root : roots) {
-    if (drawn.count(root) || !LayerMask{cullingMask}.contains(root->layer())) continue;
+  for (GameObject* root : outer) {
+    if (!LayerMask{cullingMask}.contains(root->layer())) continue;
     m.beginList(m.fontTexture);
     std::function<void(GameObject&, const PanelFrame&)> visit = [&](GameObject& o, const PanelFrame& pf) {
       if (!o.activeInHierarchy() || o.isDestroyed()) return;
-      drawn.insert(&o);
       const PanelFrame f = &o == root ? pf : childFrame(o, pf);
       const ListRect r = panelRect(f);
       const float alpha = uiGroupAlpha(o);
@@ -484,8 +500,8 @@ void UiPainter::drawScreen(World& world, int targetWidth, int targetHeight) {
   // Which button the pointer rests on, found the way a press would find it.
   const UiButton* hovered = nullptr;
   if (ui->cursor().lockState != CursorLockMode::Locked) {
-    for (Transform* t = ui->hitTest(input.mousePosition()) ? &ui->hitTest(input.mousePosition())->transform() : nullptr; t;
-         t = t->parent()) {
+    GameObject* under = ui->hitTest(input.mousePosition());
+    for (Transform* t = under ? &under->transform() : nullptr; t; t = t->parent()) {
       if (UiButton* b = enabledOn<UiButton>(t->gameObject())) {
         hovered = b;
         break;

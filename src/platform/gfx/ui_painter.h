@@ -37,8 +37,9 @@ class UiPainter {
 
   // Once per rendered frame, before any draw call below.
   void beginFrame();
-  // Panels outside canvases, depth-tested against the scene just drawn.
-  void drawWorldPanels(World& world, const glm::mat4& viewProjection, unsigned cullingMask);
+  // Panels outside canvases, depth-tested against the scene just drawn,
+  // farthest first so see-through ones blend over what is behind them.
+  void drawWorldPanels(World& world, const glm::mat4& viewProjection, unsigned cullingMask, const glm::vec3& cameraPosition);
   // Canvases and labels over a target of `targetWidth` × `targetHeight`
   // pixels; the UI is laid out for the input's screen size and stretched.
   void drawScreen(World& world, int targetWidth, int targetHeight);

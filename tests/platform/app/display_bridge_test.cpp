@@ -131,6 +131,30 @@ TEST_F(DisplayBridgeTest, CursorLockAndVisibilityReachTheWindow) {
   EXPECT_FALSE(window().grabbed());
 }
 
+TEST_F(DisplayBridgeTest, FullScreenAtAnotherShapeIsScaledWithBars) {
+  window().setFullscreen(true);
+  window().setLogicalSize(320, 120);
+  window().pumpEvents(world());
+  GameObject& canvas = world().createObject("Lienzo");
+  canvas.addComponent<UiCanvas>();
+  GameObject& img = world().createObject("Imagen", &canvas.transform());
+  UiRect& r = img.addComponent<UiRect>();
+  r.anchorMin = {0, 0};
+  r.anchorMax = {1, 1};
+  r.sizeDelta = {0, 0};
+  img.addComponent<UiImage>().color = Color::red();
+  frames(1);
+  Presenter presenter(window(), renderer());
+  presenter.draw(world());
+  const std::vector<std::uint8_t> px = readPixels(0, kWidth, kHeight);
+  auto red = [&](int x, int y) { return px[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4]; };
+  EXPECT_LT(red(80, 10), 5) << "bar above";
+  EXPECT_GT(red(80, 60), 250) << "the game's picture";
+  EXPECT_GT(red(2, 35), 250) << "the full width is used";
+  EXPECT_LT(red(80, 110), 5) << "bar below";
+  presenter.swap();
+}
+
 TEST_F(DisplayBridgeTest, ListenerFollowsTheMainCamera) {
   AudioService& audio = world().service<AudioService>();
   followMainCamera(world());

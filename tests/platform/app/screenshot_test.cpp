@@ -47,9 +47,9 @@ class ScreenshotTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  int run(const std::vector<std::string>& args, std::string* err = nullptr) {
+  int run(const std::vector<std::string>& args, std::string* err = nullptr, const std::string& env = "") {
     // No display on CI: SDL's off-screen driver still gives Mesa's GL.
-    std::string cmd = "env XDG_CONFIG_HOME=" + quote((dir / "config").string());
+    std::string cmd = "env XDG_CONFIG_HOME=" + quote((dir / "config").string()) + " " + env;
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) cmd += " SDL_VIDEODRIVER=offscreen";
     cmd += " " + quote(SAVIA_BINARY);
     for (auto& a : args) cmd += " " + quote(a);
@@ -114,6 +114,18 @@ TEST_F(ScreenshotTest, BadRequestsFailWithTheirExitCodes) {
   EXPECT_EQ(rc, 5);
   EXPECT_NE(err.find("cannot write the screenshot"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+// Without any GL driver the screenshot is an error and the window a
+// headless run, never a crash on the way out.
+TEST_F(ScreenshotTest, NoGlDriverFailsCleanly) {
+  std::string err;
+  const std::string noDriver = "SDL_VIDEODRIVER=offscreen LIBGL_DRIVERS_PATH=/nonexistent DISPLAY=";
+  EXPECT_EQ(run({"--scene", kScene.string(), "--screenshot", (dir / "x.png").string()}, &err, noDriver), 5) << err;
+  EXPECT_NE(err.find("cannot draw the screenshot without an OpenGL 3.3 context"), std::string::npos) << err;
+  EXPECT_EQ(run({"--scene", kScene.string(), "--frames", "3"}, &err, "DISPLAY= WAYLAND_DISPLAY="), 0) << err;
+  EXPECT_NE(slurp(dir / "out.txt").find("[WARN] No se pudo abrir la ventana (no display): se ejecuta sin ventana"),
+            std::string::npos);
 }
 
 }  // namespace
