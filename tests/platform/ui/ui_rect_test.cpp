@@ -8,7 +8,7 @@
 namespace savia::test {
 namespace {
 
-struct RectSpec {
+struct RectLayout {
   glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, position{0}, size{100};
 };
 
@@ -20,7 +20,7 @@ class UiRectTest : public WorldTest {
     canvas = &world().createObject("Lienzo");
     canvas->addComponent<UiCanvas>();
   }
-  GameObject& element(const std::string& name, GameObject& parent, const RectSpec& s) {
+  GameObject& element(const std::string& name, GameObject& parent, const RectLayout& s) {
     GameObject& o = world().createObject(name, &parent.transform());
     auto& r = o.addComponent<UiRect>();
     r.anchorMin = s.anchorMin;
@@ -43,7 +43,7 @@ void expectRect(const ScreenRect& r, glm::vec2 min, glm::vec2 max, const std::st
 TEST_F(UiRectTest, AnchorsPivotPositionAndSizePlaceTheRectangleOnTheScreen) {
   struct Case {
     const char* name;
-    RectSpec spec;
+    RectLayout layout;
     glm::vec2 min, max;
   };
   const Case cases[] = {
@@ -56,7 +56,7 @@ TEST_F(UiRectTest, AnchorsPivotPositionAndSizePlaceTheRectangleOnTheScreen) {
       {"left half", {{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0}}, {0, 0}, {640, 720}},
   };
   for (const Case& c : cases) {
-    GameObject& o = element(c.name, *canvas, c.spec);
+    GameObject& o = element(c.name, *canvas, c.layout);
     expectRect(o.getComponent<UiRect>()->screenRect(), c.min, c.max, c.name);
   }
 }
