@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/app/autoplay.h"
 #include "platform/app/display_bridge.h"
@@ -41,6 +42,11 @@ WorldOptions worldOptions(const CommandLine& cl, bool withSound) {
 }
 
 int runScreenshot(const CommandLine& cl) {
+  // Without a display SDL's off-screen driver still gives Mesa's software GL;
+  // SDL only takes it when asked by name.
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   WindowOptions wo;
   if (cl.width) wo.width = *cl.width;
   if (cl.height) wo.height = *cl.height;

@@ -161,7 +161,8 @@ struct View {
 struct SceneRenderer::Impl {
   // Lit programs by variant: textured × shadows (none, hard, soft) × reflection.
   std::array<std::unique_ptr<GlProgram>, 12> litPrograms;
-  std::array<std::unique_ptr<GlProgram>, 3> grassPrograms;  // by shadows
+  std::array<std::unique_ptr<GlProgram>, 3> grassPrograms;   // by shadows
+  std::array<std::unique_ptr<GlProgram>, 3> groundPrograms;  // terrain ground, by shadows
   GlProgram depth, sky, particles, lines;
   std::array<std::unique_ptr<GpuPart>, 5> builtin;
   GpuPart terrainQuad;
@@ -285,8 +286,9 @@ struct SceneRenderer::Impl {
   }
 
   // The lit program for a surface in the current view, its view uniforms set.
-  GlProgram& useLit(bool textured) {
-    GlProgram& p = *litPrograms[litIndex(textured, shadowMode, viewReflects)];
+  GlProgram& useLit(bool textured, bool ground = false) {
+    GlProgram& p = ground ? *groundPrograms[static_cast<std::size_t>(shadowMode)]
+                          : *litPrograms[litIndex(textured, shadowMode, viewReflects)];
     if (std::find(prepared.begin(), prepared.end(), &p) == prepared.end()) {
       setCommon(p, *view);
       p.set("uTexture", 0);
@@ -588,7 +590,10 @@ struct SceneRenderer::Impl {
       inst.params[0] = 1;
       addToBatch(&terrainQuad, inst);
     }
-    bindSurface(terrainQuad);
+    glEnable(GL_CULL_FACE);
+    useLit(false, true);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white.id());
     drawBatches(false);
 
     // Grass: density and reach follow the terrain and the quality scale;
@@ -768,11 +773,19 @@ bool SceneRenderer::init(std::string& error, std::string& warning) {
     for (int shadows = 0; shadows < 3; ++shadows)
       for (int reflection = 0; reflection < 2; ++reflection) {
         const std::string defines = "#version 330 core\n#define TEXTURED " + std::to_string(textured) + "\n#define SHADOWS " +
-                                    std::to_string(shadows) + "\n#define REFLECTION " + std::to_string(reflection) + "\n";
+                                    std::to_string(shadows) + "\n#define REFLECTION " + std::to_string(reflection) +
+                                    "\n#define GROUND 0\n";
         auto p = std::make_unique<GlProgram>();
         if (!p->build("lit", {shaders::kLitVertex}, {defines.c_str(), shaders::kLighting, shaders::kLitFragment}, error)) return false;
         m.litPrograms[Impl::litIndex(textured != 0, shadows, reflection != 0)] = std::move(p);
       }
+  for (int shadows = 0; shadows < 3; ++shadows) {
+    const std::string defines = "#version 330 core\n#define TEXTURED 0\n#define SHADOWS " + std::to_string(shadows) +
+                                "\n#define REFLECTION 0\n#define GROUND 1\n";
+    auto p = std::make_unique<GlProgram>();
+    if (!p->build("ground", {shaders::kLitVertex}, {defines.c_str(), shaders::kLighting, shaders::kLitFragment}, error)) return false;
+    m.groundPrograms[static_cast<std::size_t>(shadows)] = std::move(p);
+  }
   for (int shadows = 0; shadows < 3; ++shadows) {
     const std::string defines = "#version 330 core\n#define SHADOWS " + std::to_string(shadows) + "\n";
     auto p = std::make_unique<GlProgram>();

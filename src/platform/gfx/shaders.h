@@ -84,7 +84,8 @@ vec3 fogged(vec3 c, vec3 world) {
 }
 )";
 
-// TEXTURED and REFLECTION (0 or 1) pick the variant.
+// TEXTURED and REFLECTION (0 or 1) pick the variant; GROUND (flat ground
+// facing up) skips working the normal out.
 inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
@@ -101,7 +102,11 @@ uniform mat4 uReflectionViewProj;
 #endif
 out vec4 oColor;
 void main() {
+#if GROUND
+  const vec3 n = vec3(0.0, 1.0, 0.0);
+#else
   vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
+#endif
 #if TEXTURED
   vec4 base = vColor * texture(uTexture, vUv);
 #else

@@ -48,9 +48,8 @@ class ScreenshotTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   int run(const std::vector<std::string>& args, std::string* err = nullptr, const std::string& env = "") {
-    // No display on CI: SDL's off-screen driver still gives Mesa's GL.
+    // No display on CI: the game picks SDL's off-screen driver by itself.
     std::string cmd = "env XDG_CONFIG_HOME=" + quote((dir / "config").string()) + " " + env;
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) cmd += " SDL_VIDEODRIVER=offscreen";
     cmd += " " + quote(SAVIA_BINARY);
     for (auto& a : args) cmd += " " + quote(a);
     cmd += " </dev/null >" + quote((dir / "out.txt").string()) + " 2>" + quote((dir / "err.txt").string());
@@ -120,7 +119,7 @@ TEST_F(ScreenshotTest, BadRequestsFailWithTheirExitCodes) {
 // headless run, never a crash on the way out.
 TEST_F(ScreenshotTest, NoGlDriverFailsCleanly) {
   std::string err;
-  const std::string noDriver = "SDL_VIDEODRIVER=offscreen LIBGL_DRIVERS_PATH=/nonexistent DISPLAY=";
+  const std::string noDriver = "LIBGL_DRIVERS_PATH=/nonexistent DISPLAY= WAYLAND_DISPLAY=";
   EXPECT_EQ(run({"--scene", kScene.string(), "--screenshot", (dir / "x.png").string()}, &err, noDriver), 5) << err;
   EXPECT_NE(err.find("cannot draw the screenshot without an OpenGL 3.3 context"), std::string::npos) << err;
   EXPECT_EQ(run({"--scene", kScene.string(), "--frames", "3"}, &err, "DISPLAY= WAYLAND_DISPLAY="), 0) << err;
