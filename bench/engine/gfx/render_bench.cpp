@@ -187,6 +187,7 @@ void BM_RenderBattle(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["drawCalls"] = s.drawCalls;
   state.counters["shadowCasters"] = s.shadowCasters;
+  state.counters["grassBlades"] = s.grassBlades;
 }
 BENCHMARK(BM_RenderBattle)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

@@ -43,6 +43,7 @@ constexpr long kMaxGrassBlades = 250000;
 constexpr float kGrassChunk = 8;       // metres per side of a grass chunk
 constexpr float kMaxGrassDistance = 150;
 constexpr float kGroundRadius = 20;     // bounding radius from which a mesh counts as ground
+constexpr float kCoarseBelowPixels = 20;  // projected radius under which round shapes go coarse
 
 struct Plane {
   glm::vec3 n;
@@ -111,6 +112,7 @@ struct DrawItem {
 
 struct Batch {
   GpuPart* part = nullptr;
+  bool coarse = false;  // drawn with the part's coarse mesh
   std::vector<MeshInstance> instances;
 };
 
@@ -378,12 +380,13 @@ struct SceneRenderer::Impl {
       shadowMode = (sun.shadows == LightShadows::Soft && quality.shadows == ShadowQuality::All) ? 2 : 1;
   }
 
-  void addToBatch(GpuPart* part, const MeshInstance& inst) {
-    const auto key = reinterpret_cast<std::uint64_t>(part);
+  void addToBatch(GpuPart* part, const MeshInstance& inst, bool coarse = false) {
+    coarse = coarse && part->shadowMesh;
+    const auto key = reinterpret_cast<std::uint64_t>(part) | (coarse ? 1u : 0u);
     auto it = batchIndex.find(key);
     if (it == batchIndex.end()) {
       it = batchIndex.emplace(key, batches.size()).first;
-      batches.push_back({part, {}});
+      batches.push_back({part, coarse, {}});
     }
     batches[it->second].instances.push_back(inst);
   }
@@ -404,7 +407,7 @@ struct SceneRenderer::Impl {
     for (Batch& b : batches) {
       if (b.instances.empty()) continue;
       if (lit) bindSurface(*b.part);
-      const bool low = shadowMeshes && b.part->shadowMesh;
+      const bool low = (shadowMeshes || b.coarse) && b.part->shadowMesh;
       (low ? *b.part->shadowMesh : b.part->mesh).drawInstances(b.instances);
       ++stats.drawCalls;
       stats.triangles += (low ? b.part->shadowTriangles : b.part->triangles) * static_cast<long>(b.instances.size());
@@ -731,7 +734,11 @@ struct SceneRenderer::Impl {
       return ga != gb ? gb : a->distance < b->distance;
     });
     clearBatches();
-    for (DrawItem* it : visible) addToBatch(it->part, it->instance);
+    // Small on screen, round shapes use their coarse version: the vertex
+    // stage runs on one thread and tiny triangles cost as much to set up as
+    // big ones.
+    const float coarseRatio = kCoarseBelowPixels * 2 / (static_cast<float>(height) * v.proj[1][1]);
+    for (DrawItem* it : visible) addToBatch(it->part, it->instance, it->radius < it->distance * coarseRatio);
     drawBatches(true);
     if (v.screen) stats.objects += static_cast<int>(visible.size() + transparent.size());
 
