@@ -2,7 +2,9 @@
 // one line per crowd size and one line of engine overhead against the bare
 // libraries (measured in the same run, so the ratios do not depend on how busy
 // the machine is). `--detail` adds a breakdown; `--only N` runs one crowd
-// size, `--overhead N` measures the overhead line at another size, `--burst`
+// size, `--overhead N` measures the overhead line at another size (0: not
+// at all), `--frames K` shortens warm-up and measurement to K frames each
+// (instruction counts under callgrind), `--burst`
 // makes the whole crowd in one frame (its searches then all fall in one frame
 // every 0.3 s); SAVIA_BENCH_ALLOC_TRACE=K prints every K-th allocation's stack
 // and SAVIA_BENCH_SLOW_FRAMES=1 lists frames over twice the median. Without
@@ -70,8 +72,9 @@ struct BattleResult {
   double searchesPerFrame = 0;
 };
 
-int warmupFrames(int n) { return n >= 2000 ? 240 : 300; }
-int measuredFrames(int n) { return n >= 2000 ? 300 : n >= 1000 ? 480 : 600; }
+int framesOverride_ = 0;  // --frames K: K warm-up and K measured frames (for callgrind)
+int warmupFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 2000 ? 240 : 300; }
+int measuredFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 2000 ? 300 : n >= 1000 ? 480 : 600; }
 
 // Raw libraries ------------------------------------------------------------------
 
@@ -82,7 +85,8 @@ struct RawCrowd {
   explicit RawCrowd(NavigationService& nav) {
     dtCrowd* src = nav.crowd();
     crowd = dtAllocCrowd();
-    crowd->init(src->getAgentCount(), 0.5f, nav.navMesh());
+    // The placement box is (2r, 1.5r, 2r) for the radius the crowd was made with.
+    crowd->init(src->getAgentCount(), src->getQueryHalfExtents()[0] / 2, nav.navMesh());
     for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
       crowd->setObstacleAvoidanceParams(i, src->getObstacleAvoidanceParams(i));
     for (int i = 0; i < src->getAgentCount(); ++i) {
@@ -154,8 +158,9 @@ bool rawRay(btCollisionWorld& w, const glm::vec3& from, const glm::vec3& to) {
 
 // The same crowd, colliders and queries made directly on the libraries: the
 // floor under the engine's frame. Zombies are kinematic capsules moved to
-// their agents each frame, as the engine does; the broadphase margin is made
-// larger than Bullet's default so small moves do not re-insert leaves.
+// their agents each frame, as the engine does; the broadphase margin (a
+// Bullet global) is the one the engine sets, larger than Bullet's default so
+// small moves do not re-insert leaves.
 struct RawFloor {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -220,10 +225,6 @@ struct RawFloor {
   // it, then the frame's share of target searches (overlap + line-of-sight
   // ray), the 16 shooters' searches and one segment ray per projectile.
   void frame(float dt, int projectiles, int shooters) {
-    // The tuned margin holds only for these frames: the engine's world shares
-    // the library global and runs with Bullet's default.
-    const btScalar margin = gDbvtMargin;
-    gDbvtMargin = 0.25f;
     crowd.crowd->update(dt, nullptr);
     int zi = 0;
     for (int i = 0; i < crowd.crowd->getAgentCount(); ++i) {
@@ -265,7 +266,6 @@ struct RawFloor {
       const glm::vec3 c(p.x() + 2, 1, p.z());
       rawRay(world, c, c + glm::vec3(20.f * dt, 0, 0));
     }
-    gDbvtMargin = margin;
   }
 };
 
@@ -488,6 +488,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string_view(argv[i]) == "--only") only = std::atoi(argv[i + 1]);
     else if (std::string_view(argv[i]) == "--overhead") savia::bench::overheadAt_ = std::atoi(argv[i + 1]);
+    else if (std::string_view(argv[i]) == "--frames") savia::bench::framesOverride_ = std::atoi(argv[i + 1]);
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--summary") return savia::bench::runSummary(false, only);

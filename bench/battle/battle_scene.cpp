@@ -69,8 +69,10 @@ void TorretaBench::update() {
   }
 }
 
+void VistaZombieBench::start() { zombie_ = handleOf(gameObject().getComponent<ZombieMovement>()); }
+
 void VistaZombieBench::update() {
-  auto* z = gameObject().getComponent<ZombieMovement>();
+  ZombieMovement* z = zombie_.get();
   if (!z) return;
   espera_ -= world().time().deltaTime;
   if (espera_ > 0) return;

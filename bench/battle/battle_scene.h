@@ -15,6 +15,10 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 
+namespace savia {
+class ZombieMovement;
+}
+
 namespace savia::bench {
 
 constexpr float kFrame = 1.f / 60.f;
@@ -53,11 +57,13 @@ class VistaZombieBench : public Component {
   SAVIA_COMPONENT(VistaZombieBench)
  public:
   static void reflect(Reflect<VistaZombieBench>&) {}
+  void start() override;
   void update() override;
   static inline long rayos = 0;
 
  private:
   float espera_ = 0;
+  Handle<ZombieMovement> zombie_;
 };
 
 // Counts the live projectiles.

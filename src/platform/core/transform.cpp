@@ -86,9 +86,12 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   touch();
 }
 
+Transform::~Transform() { owner_.world().transformJournal().forget(*this); }
+
 void Transform::touch() {
   ++version_;
   ++changeCount_;
+  owner_.world().transformJournal().note(*this);
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) { localPosition_ = p; touch(); }

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace savia {
@@ -13,6 +14,7 @@ class GameObject;
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -66,6 +68,7 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
+  friend class TransformJournal;
   void touch();
   void detachFromParent();
 
@@ -76,6 +79,8 @@ class Transform {
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
   unsigned long version_ = 0;
+  std::uint32_t journalFrame_ = 0;  // the journal's bookkeeping
+  std::uint32_t journalIndex_ = 0;
   inline static unsigned long changeCount_ = 0;
 };
 

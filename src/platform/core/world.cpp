@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "platform/data/asset_store.h"
@@ -38,7 +39,16 @@ World::~World() {
   for (std::size_t i = 0; i < objects_.size(); ++i)
     if (GameObject* o = objects_[i].get(); o && !o->transform().parent() && !o->gone_) destroyNow(*o);
   objects_.clear();
+  for (auto& s : services_) {
+    std::replace(serviceBySlot_.begin(), serviceBySlot_.end(), s.get(), static_cast<Service*>(nullptr));
+    s.reset();
+  }
   services_.clear();
+}
+
+std::size_t World::newServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 Prefs& World::prefs() { return *prefs_; }
@@ -59,7 +69,8 @@ void World::step(float frameSeconds) {
   time_.realtimeSinceStartup = realtimeOverride_ ? *realtimeOverride_ : time_.unscaledTime;
 
   ++busy_;
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->beginFrame();
+  journal_.restart();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->beginFrame();
   runPendingStarts();
   fixedSteps();
 
@@ -68,7 +79,7 @@ void World::step(float frameSeconds) {
     Component* c = components_[i];
     if (c && c->started_ && c->isActiveAndEnabled()) c->update();
   }
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->afterUpdate();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->afterUpdate();
   scheduler_.resume();
   processInvokes();
 
@@ -77,12 +88,12 @@ void World::step(float frameSeconds) {
     Component* c = components_[i];
     if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
   }
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->lateFrame();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->lateFrame();
 
   processDestruction();
   --busy_;
   applySceneLoad();
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->endFrame();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->endFrame();
 }
 
 void World::runPendingStarts() {
@@ -109,7 +120,7 @@ void World::fixedSteps() {
       Component* c = components_[i];
       if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->fixedStep(time_.fixedDeltaTime);
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->fixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
 }
@@ -658,7 +669,7 @@ void World::enterLoadedScene(const std::string& name, LoadSceneMode mode, const 
   for (GameObject* root : roots) collectActiveChanges(*root, true, changed);
   for (auto& h : changed)
     if (GameObject* o = h.get(); o && !o->gone_ && o->activeInHierarchy_) objectActivated(*o);
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->sceneLoaded();
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->sceneLoaded();
   sceneLoaded_.emit(name, mode);
 }
 

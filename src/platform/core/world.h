@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/layers.h"
@@ -19,6 +18,7 @@
 #include "platform/core/service.h"
 #include "platform/core/signal.h"
 #include "platform/core/time.h"
+#include "platform/core/transform_journal.h"
 
 namespace savia {
 
@@ -127,23 +127,23 @@ class World {
   // Services -----------------------------------------------------------------
   template <class S>
   S& service() {
-    auto key = std::type_index(typeid(S));
-    for (auto& [k, s] : services_)
-      if (k == key) return static_cast<S&>(*s);
+    if (S* s = findService<S>()) return *s;
     auto owned = std::make_unique<S>(*this);
     S& ref = *owned;
-    services_.emplace_back(key, std::move(owned));
+    const std::size_t slot = serviceSlot<S>();
+    if (serviceBySlot_.size() <= slot) serviceBySlot_.resize(slot + 1, nullptr);
+    serviceBySlot_[slot] = &ref;
+    services_.push_back(std::move(owned));
     return ref;
   }
   template <class S>
   S* findService() const {
-    auto key = std::type_index(typeid(S));
-    for (auto& [k, s] : services_)
-      if (k == key) return static_cast<S*>(s.get());
-    return nullptr;
+    const std::size_t slot = serviceSlot<S>();
+    return slot < serviceBySlot_.size() ? static_cast<S*>(serviceBySlot_[slot]) : nullptr;
   }
 
   RoutineScheduler& routines() { return scheduler_; }
+  TransformJournal& transformJournal() { return journal_; }
   void scheduleInvoke(Component& c, std::string_view operation, float delay, float period);
   void cancelInvoke(const Component& c, std::string_view operation);  // "" = all
   bool isInvoking(const Component& c, std::string_view operation) const;
@@ -203,6 +203,7 @@ class World {
 
   WorldOptions options_;
   Time time_;
+  TransformJournal journal_;  // before the objects: their transforms leave it
   double fixedAccumulator_ = 0;
   std::optional<double> realtimeOverride_;
   Random random_;
@@ -242,7 +243,15 @@ class World {
   bool tearingDown_ = false;
   Signal<const std::string&, LoadSceneMode> sceneLoaded_;
 
-  std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+  // A small number per service type, so finding a service is one index.
+  static std::size_t newServiceSlot();
+  template <class S>
+  static std::size_t serviceSlot() {
+    static const std::size_t slot = newServiceSlot();
+    return slot;
+  }
+  std::vector<std::unique_ptr<Service>> services_;  // in creation order
+  std::vector<Service*> serviceBySlot_;
 };
 
 }  // namespace savia

@@ -10,8 +10,9 @@ namespace savia {
 // box (centre and size in the object's local space, so the object's position,
 // rotation and scale apply), independent of any physics collider.
 //
-// Changing a marker (its fields, its transform, enabling or disabling it)
-// makes the mesh rebuild before the next navigation query or agent step.
+// Moving a marker's object (or a parent), enabling or disabling it makes the
+// mesh rebuild before the next navigation query or agent step; edits of its
+// fields are read once a frame (or by NavigationService::markDirty()).
 
 // Ground agents may walk on: the top face of the box. A size with y = 0 is a
 // flat plane at the centre's height.

@@ -199,12 +199,17 @@ void NavigationService::addMarker(Component& c, bool walkable, int& slot) {
   m.walkable = walkable;
   m.slot = &slot;
   markers_.push_back(m);
+  const Transform* t = &c.transform();
+  markerTransforms_.insert(std::upper_bound(markerTransforms_.begin(), markerTransforms_.end(), t), t);
   dirty_ = true;
 }
 
 void NavigationService::removeMarker(int& slot) {
   if (slot < 0 || slot >= static_cast<int>(markers_.size())) return;
   const Marker& gone = markers_[slot];
+  // One entry per marker: an object with two markers is listed twice.
+  const auto listed = std::lower_bound(markerTransforms_.begin(), markerTransforms_.end(), &gone.component->transform());
+  if (listed != markerTransforms_.end() && *listed == &gone.component->transform()) markerTransforms_.erase(listed);
   if (gone.built) {
     if (gone.walkable) fullPending_ = true;
     else if (!emptyArea(gone.area)) pendingAreas_.push_back(gone.area);
@@ -239,14 +244,39 @@ bool NavigationService::markerChanged(const Marker& m) const {
 }
 
 bool NavigationService::ensureMesh() {
-  if (!dirty_)
-    for (const Marker& m : markers_)
-      if (markerChanged(m)) {
-        dirty_ = true;
-        break;
-      }
-  if (dirty_) refresh();
+  if (!dirty_) dirty_ = markersChanged();
+  if (dirty_) {
+    refresh();
+    // The build read every marker as it is now.
+    world().transformJournal().readSince(journalCursor_, [](Transform&) {});
+    checkedFrame_ = world().time().frameCount;
+  }
   return mesh_ != nullptr;
+}
+
+// Every marker is compared once a frame (its fields may have been edited);
+// within the frame only a transform the journal lists can have moved one.
+bool NavigationService::markersChanged() {
+  bool moved = false;
+  const bool current = world().transformJournal().readSince(journalCursor_, [&](Transform& t) {
+    if (!moved) moved = holdsMarker(t);
+  });
+  const long frame = world().time().frameCount;
+  if (current && frame == checkedFrame_) return moved;
+  checkedFrame_ = frame;
+  return std::any_of(markers_.begin(), markers_.end(), [&](const Marker& m) { return markerChanged(m); });
+}
+
+bool NavigationService::holdsMarker(const Transform& top) {
+  treeScratch_.clear();
+  treeScratch_.push_back(&top);
+  while (!treeScratch_.empty()) {
+    const Transform* t = treeScratch_.back();
+    treeScratch_.pop_back();
+    if (std::binary_search(markerTransforms_.begin(), markerTransforms_.end(), t)) return true;
+    treeScratch_.insert(treeScratch_.end(), t->children().begin(), t->children().end());
+  }
+  return false;
 }
 
 bool NavigationService::hasNavMesh() { return ensureMesh(); }
@@ -723,6 +753,7 @@ int NavigationService::agentsInCrowd() const {
 void NavigationService::createCrowd(int capacity, float maxRadius) {
   crowd_.reset(dtAllocCrowd());
   crowdCapacity_ = 0;
+  if (getenv("XGRID")) maxRadius *= atof(getenv("XGRID"));
   if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_.get())) {
     world().log().error("No se pudo crear la multitud de agentes de navegación ({0} plazas)", capacity);
     crowd_.reset();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/service.h"
+#include "platform/core/transform_journal.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -94,7 +95,9 @@ class NavigationService : public Service {
 
   // Rebuilds when a marker changed; true with a mesh afterwards.
   bool ensureMesh();
+  bool markersChanged();
   bool markerChanged(const Marker& m) const;
+  bool holdsMarker(const Transform& top);  // a marker on `top` or below it
   void refresh();                                     // whole rebuild, or only the tiles obstacles touched
   void build();
   void collect(Geometry& g);
@@ -124,6 +127,10 @@ class NavigationService : public Service {
   bool fullPending_ = true;
   std::vector<glm::vec4> pendingAreas_;  // footprints of obstacles gone since the last build
   std::vector<Marker> markers_;
+  std::vector<const Transform*> markerTransforms_;  // sorted, one entry per marker
+  std::vector<const Transform*> treeScratch_;
+  TransformJournal::Cursor journalCursor_;
+  long checkedFrame_ = -1;
   std::vector<NavMeshAgent*> agents_;
 };
 

@@ -57,7 +57,7 @@ TEST_F(NavMeshQueryTest, WithoutMarkersThereIsNoMesh) {
   EXPECT_FALSE(samplePosition(world(), {0, 0, 0}, 100.f, hit));
 }
 
-TEST_F(NavMeshQueryTest, MeshFollowsMarkerChangesBeforeTheNextQuery) {
+TEST_F(NavMeshQueryTest, MeshFollowsMarkerMovesBeforeTheNextQueryAndEditsByTheNextFrame) {
   NavWalkable& g = ground({0, 0, 0}, {10, 0, 10});
   NavMeshHit hit;
   ASSERT_TRUE(nav().samplePosition({0, 0, 0}, 0.5f, hit));
@@ -67,7 +67,9 @@ TEST_F(NavMeshQueryTest, MeshFollowsMarkerChangesBeforeTheNextQuery) {
   EXPECT_TRUE(nav().samplePosition({30, 0, 0}, 0.5f, hit));
   EXPECT_FALSE(nav().samplePosition({0, 0, 0}, 0.5f, hit));
 
-  g.size = {30, 0, 10};  // field change
+  // Field changes are read once a frame, like the physics shapes.
+  g.size = {30, 0, 10};
+  frames(1);
   EXPECT_TRUE(nav().samplePosition({42, 0, 0}, 0.5f, hit));
 
   // A parent's move counts too.

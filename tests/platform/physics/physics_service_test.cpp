@@ -322,6 +322,30 @@ TEST_F(PhysicsTest, HitReportsTheColliderObjectAndItsBody) {
   EXPECT_EQ(hit.rigidbody(), &body);
 }
 
+TEST_F(PhysicsTest, ABodyAddedOrRemovedMidFrameTakesItsCollidersAtOnce) {
+  GameObject& zombie = object("Zombi", {0, 0, 5});
+  auto& head = box("Cabeza", {0, 0, 5});
+  head.transform().setParent(&zombie.transform());
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+
+  // Same frame: no step, no transform change in between.
+  auto& body = zombie.addComponent<RigidBody>();
+  body.isKinematic = true;
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.rigidbody(), &body);
+  zombie.transform().setPosition({0, 0, 9});
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_NEAR(hit.distance, 8.5f, 1e-3);
+
+  world().destroy(body);
+  frames(1);
+  ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+  EXPECT_NEAR(hit.distance, 8.5f, 1e-3);
+}
+
 TEST_F(PhysicsTest, GravityIsTheWorldsAndCanChange) {
   EXPECT_EQ(ph().gravity(), glm::vec3(0, -9.81f, 0));
   ph().setGravity({0, -20, 0});

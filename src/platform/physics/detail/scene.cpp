@@ -121,6 +121,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 // Scene ---------------------------------------------------------------------------
 
 Scene::Scene(World& w, PhysicsService& s) : world(w), service(s) {
+  // How far a box may move before its broadphase node is re-inserted: with
+  // Bullet's 5 cm a walking crowd re-inserts every collider every frame.
+  // Queries and contacts are exact whatever the margin; it is a process-wide
+  // Bullet setting, the same for every world.
+  gDbvtMargin = kBroadphaseMargin;
   dynamics.setGravity(bt(gravity));
   // Colliders are refreshed by the service when they move.
   dynamics.setForceUpdateAllAabbs(false);
@@ -171,7 +176,26 @@ void Scene::addCollider(Collider& c) {
   ColliderEntry& ref = *e;
   c.entry_ = &ref;
   colliders.push_back(std::move(e));
+  linkCollider(ref);
   refreshCollider(ref, true, false);
+}
+
+void Scene::linkCollider(ColliderEntry& e) {
+  auto [it, added] = collidersByTransform.try_emplace(e.transform, &e);
+  if (!added) {
+    e.nextOnTransform = it->second;
+    it->second = &e;
+  }
+}
+
+void Scene::unlinkCollider(ColliderEntry& e) {
+  auto it = collidersByTransform.find(e.transform);
+  if (it == collidersByTransform.end()) return;
+  ColliderEntry** link = &it->second;
+  while (*link && *link != &e) link = &(*link)->nextOnTransform;
+  if (*link) *link = e.nextOnTransform;
+  e.nextOnTransform = nullptr;
+  if (!it->second) collidersByTransform.erase(it);
 }
 
 void Scene::removeCollider(Collider& c, bool deliver) {
@@ -213,6 +237,7 @@ void Scene::removeCollider(Collider& c, bool deliver) {
 
   attach(*e, nullptr);
   takeOutOfBullet(*e);
+  unlinkCollider(*e);
   const std::size_t i = e->index;
   if (i + 1 != colliders.size()) {
     std::swap(colliders[i], colliders.back());
@@ -402,18 +427,39 @@ void Scene::refreshCollider(ColliderEntry& e, bool moved, bool rehash) {
 }
 
 void Scene::fullSync(bool force) {
-  const long frame = world.time().frameCount;
-  const bool deep = force || frame != seenFrame_;
-  const bool topology = topologyDirty_;
-  topologyDirty_ = false;
+  world.transformJournal().readSince(journalCursor_, [](Transform&) {});
+  regroup_.clear();
   for (auto& up : colliders) {
     ColliderEntry& e = *up;
-    const bool moved = chainKey(*e.transform) != e.chainKey;
-    if (moved || deep || (topology && (!e.inBullet || findBody(e) != e.body))) refreshCollider(e, moved, force);
+    refreshCollider(e, chainKey(*e.transform) != e.chainKey, force);
   }
   for (auto& b : bodies) updateBody(*b);
-  seenChange_ = Transform::changeCount();
-  seenFrame_ = frame;
+  seenFrame_ = world.time().frameCount;
+}
+
+void Scene::catchUp() {
+  const bool current = world.transformJournal().readSince(journalCursor_, [&](Transform& t) { refreshTree(t, false); });
+  if (!current) return fullSync(false);
+  // Refreshing never moves a transform, so nothing is added meanwhile.
+  for (auto& h : regroup_)
+    if (GameObject* o = h.get()) refreshTree(o->transform(), true);
+  regroup_.clear();
+}
+
+void Scene::refreshTree(Transform& top, bool regroup) {
+  treeScratch_.clear();
+  treeScratch_.push_back(&top);
+  while (!treeScratch_.empty()) {
+    Transform* t = treeScratch_.back();
+    treeScratch_.pop_back();
+    if (auto it = collidersByTransform.find(t); it != collidersByTransform.end())
+      for (ColliderEntry* e = it->second; e; e = e->nextOnTransform) {
+        const bool moved = chainKey(*t) != e->chainKey;
+        if (moved || regroup) refreshCollider(*e, moved, false);
+      }
+    if (auto it = bodyByObject.find(&t->gameObject()); it != bodyByObject.end()) updateBody(*it->second);
+    for (Transform* child : t->children()) treeScratch_.push_back(child);
+  }
 }
 
 // Bodies --------------------------------------------------------------------------
@@ -444,7 +490,7 @@ void Scene::addBody(RigidBody& rb) {
   rb.entry_ = &ref;
   bodyByObject[ref.object] = &ref;
   bodies.push_back(std::move(b));
-  topologyDirty_ = true;
+  regroup_.push_back(ref.object->handle());
 }
 
 void Scene::removeBody(RigidBody& rb) {
@@ -469,7 +515,7 @@ void Scene::removeBody(RigidBody& rb) {
   }
   rb.entry_ = nullptr;
   bodies.pop_back();
-  topologyDirty_ = true;
+  regroup_.push_back(rb.gameObject().handle());
 }
 
 void Scene::placeBodyInBullet(BodyEntry& b) {
@@ -629,11 +675,12 @@ void Scene::writeBack() {
 
 void Scene::step(float dt) {
   if (!(dt > 0)) return;
-  fullSync(false);
+  sync();
+  for (auto& b : bodies) updateBody(*b);  // mass, gravity and the like may have changed
   beforeStep(dt);
   dynamics.stepSimulation(dt, 0);
   writeBack();
-  fullSync(false);
+  sync();
   detectContacts();
 }
 

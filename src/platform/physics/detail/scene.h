@@ -8,8 +8,9 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
 #include <memory>
+#include <memory_resource>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ namespace savia::physics_detail {
 // Tags in btCollisionObject::getUserIndex().
 constexpr int kColliderTag = 1;
 constexpr int kBodyTag = 2;
+constexpr float kBroadphaseMargin = 0.25f;
 
 // A collider's shape in its object's frame, before the object's scale.
 struct ShapeDesc {
@@ -81,6 +83,7 @@ struct ColliderEntry {
   Transform* transform = nullptr;
   std::uint64_t serial = 0;
   std::size_t index = 0;  // in Scene::colliders
+  ColliderEntry* nextOnTransform = nullptr;  // the object's other colliders
 
   // The data a mesh or height-field shape reads, declared first so it
   // outlives the shape.
@@ -180,10 +183,13 @@ class Scene {
   void removeBody(RigidBody& b);
   bool sphereOverlaps(const ColliderEntry& e, const glm::vec3& center, float radius) const;
 
-  // Brings Bullet up to date with the transforms (cheap when nothing moved).
+  // Brings Bullet up to date with the scene: every collider once a frame (their
+  // fields may have changed), then only what moved or changed body since.
   void sync() {
-    if (Transform::changeCount() != seenChange_ || world.time().frameCount != seenFrame_ || topologyDirty_)
+    if (world.time().frameCount != seenFrame_)
       fullSync(false);
+    else
+      catchUp();
   }
   // `force`: also re-reads mesh and height data edited in place.
   void fullSync(bool force);
@@ -205,6 +211,9 @@ class Scene {
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
+  // Nodes come from a pool so colliders coming and going do not allocate.
+  std::pmr::unsynchronized_pool_resource nodePool;
+  std::pmr::unordered_map<const Transform*, ColliderEntry*> collidersByTransform{&nodePool};
   std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;
   std::map<PairKey, TriggerPair> triggerPairs;
   std::map<PairKey, TouchPair> touchPairs;
@@ -227,10 +236,18 @@ class Scene {
   void writeBack();
   void detectContacts();
   void beforeStep(float dt);
+  void catchUp();
+  // Refreshes the colliders and bodies on `t` and below it; `regroup`: also
+  // those that did not move (a body came or went above them).
+  void refreshTree(Transform& t, bool regroup);
+  void linkCollider(ColliderEntry& e);
+  void unlinkCollider(ColliderEntry& e);
 
-  unsigned long seenChange_ = ~0ul;
   long seenFrame_ = -1;
-  bool topologyDirty_ = true;
+  TransformJournal::Cursor journalCursor_;
+  // Objects whose colliders must find their body again before the next query.
+  std::vector<Handle<GameObject>> regroup_;
+  std::vector<Transform*> treeScratch_;
   std::uint32_t stamp_ = 0;
 };
 
