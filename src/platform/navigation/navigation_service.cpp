@@ -47,31 +47,61 @@ class QuietContext : public rcContext {
 
 // Exact nearest point (straight distance) among the polygons of a box; the
 // library's own nearest search favours polygons under the point, which is not
-// what a "within this distance" question asks.
+// what a "within this distance" question asks. The polygons are gathered with
+// the distance to their bounding box (their outline and detail vertices: the
+// surface lies inside it), then tested nearest box first until no box is
+// nearer than the best point, so most are ruled out without the exact test.
 class NearestPolyQuery final : public dtPolyQuery {
  public:
-  NearestPolyQuery(const dtNavMeshQuery& q, const float* center) : q_(q), center_(center) {}
-  void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
-    for (int i = 0; i < count; ++i) {
+  NearestPolyQuery(const float* center, std::vector<std::pair<float, dtPolyRef>>& candidates)
+      : center_(center), candidates_(candidates) {
+    candidates_.clear();
+  }
+  void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override {
+    for (int i = 0; i < count; ++i) candidates_.emplace_back(boxDistanceSqr(*tile, *polys[i]), refs[i]);
+  }
+  // Tests the candidates gathered so far; `best` keeps improving across calls.
+  void resolve(const dtNavMeshQuery& q) {
+    std::sort(candidates_.begin(), candidates_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [bound, candidate] : candidates_) {
+      if (bound >= best) break;
       float p[3];
       bool over = false;
-      if (dtStatusFailed(q_.closestPointOnPoly(refs[i], center_, p, &over))) continue;
+      if (dtStatusFailed(q.closestPointOnPoly(candidate, center_, p, &over))) continue;
       const float d = dtVdistSqr(center_, p);
       if (d < best) {
         best = d;
-        ref = refs[i];
+        ref = candidate;
         dtVcopy(point, p);
       }
     }
+    candidates_.clear();
   }
   float best = std::numeric_limits<float>::max();
   dtPolyRef ref = 0;
   float point[3] = {0, 0, 0};
 
  private:
-  const dtNavMeshQuery& q_;
+  float boxDistanceSqr(const dtMeshTile& tile, const dtPoly& poly) const {
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    auto grow = [&](const float* v) {
+      lo = glm::min(lo, glm::vec3(v[0], v[1], v[2]));
+      hi = glm::max(hi, glm::vec3(v[0], v[1], v[2]));
+    };
+    for (int j = 0; j < poly.vertCount; ++j) grow(&tile.verts[poly.verts[j] * 3]);
+    if (tile.detailMeshes) {
+      const dtPolyDetail& detail = tile.detailMeshes[&poly - tile.polys];
+      for (unsigned j = 0; j < detail.vertCount; ++j) grow(&tile.detailVerts[(detail.vertBase + j) * 3]);
+    }
+    const glm::vec3 c(center_[0], center_[1], center_[2]);
+    const glm::vec3 d = glm::max(glm::max(lo - c, glm::vec3(0)), c - hi);
+    return glm::dot(d, d);
+  }
   const float* center_;
+  std::vector<std::pair<float, dtPolyRef>>& candidates_;
 };
+
+constexpr float kNearBox = 0.5f;
 
 dtQueryFilter& allAreas() {
   static dtQueryFilter filter = [] {
@@ -719,8 +749,16 @@ bool NavigationService::buildTile(const Geometry& g, int tx, int ty) {
 bool NavigationService::nearestPoly(const glm::vec3& p, const glm::vec3& halfExtents, std::uint32_t& ref,
                                     glm::vec3& nearest) const {
   if (!query_ || !finite(p)) return false;
-  NearestPolyQuery q(*query_, v3(p));
-  query_->queryPolygons(v3(p), v3(halfExtents), &allAreas(), &q);
+  NearestPolyQuery q(v3(p), nearCandidates_);
+  // Most questions are asked on or right next to the mesh: a point found in a
+  // small box within its half size is the nearest one of any larger box.
+  const float near = std::min({kNearBox, halfExtents.x, halfExtents.y, halfExtents.z});
+  query_->queryPolygons(v3(p), v3(glm::vec3(near)), &allAreas(), &q);
+  q.resolve(*query_);
+  if (!(q.ref && q.best <= near * near) && halfExtents != glm::vec3(near)) {
+    query_->queryPolygons(v3(p), v3(halfExtents), &allAreas(), &q);
+    q.resolve(*query_);
+  }
   if (!q.ref) return false;
   ref = q.ref;
   nearest = toVec(q.point);
@@ -753,7 +791,6 @@ int NavigationService::agentsInCrowd() const {
 void NavigationService::createCrowd(int capacity, float maxRadius) {
   crowd_.reset(dtAllocCrowd());
   crowdCapacity_ = 0;
-  if (getenv("XGRID")) maxRadius *= atof(getenv("XGRID"));
   if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_.get())) {
     world().log().error("No se pudo crear la multitud de agentes de navegación ({0} plazas)", capacity);
     crowd_.reset();

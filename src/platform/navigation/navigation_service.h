@@ -1,7 +1,9 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/service.h"
@@ -129,6 +131,7 @@ class NavigationService : public Service {
   std::vector<Marker> markers_;
   std::vector<const Transform*> markerTransforms_;  // sorted, one entry per marker
   std::vector<const Transform*> treeScratch_;
+  mutable std::vector<std::pair<float, std::uint32_t>> nearCandidates_;  // scratch of nearestPoly
   TransformJournal::Cursor journalCursor_;
   long checkedFrame_ = -1;
   std::vector<NavMeshAgent*> agents_;
