@@ -6,9 +6,10 @@ namespace savia {
 
 class Transform;
 
-// The transforms changed during the current frame, so a service that mirrors
-// the scene (physics, navigation) can catch up with what moved instead of
-// looking at every object. A change made after a reader's last pass is listed
+// The transforms changed during the current frame (moved, re-parented, or
+// their object re-layered or marked for destruction), so a service that
+// mirrors the scene (physics, navigation) can catch up with what changed
+// instead of looking at every object. A change made after a reader's last pass is listed
 // again for it; a destroyed transform's entries read as null. The journal
 // restarts with every frame: a reader then learns it must look at everything
 // once, since changes made between its last pass and the restart are not kept.

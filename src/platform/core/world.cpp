@@ -323,6 +323,7 @@ void World::reparented(GameObject& o) {
 }
 
 void World::layerChanged(GameObject& o, int oldLayer) {
+  journal_.note(o.transform());
   if (o.inWorld_ && !o.gone_ && o.activeInHierarchy_) {
     removeFromLayer(o, oldLayer);
     addToLayer(o, o.layer_);
@@ -459,12 +460,17 @@ GameObject* World::instantiate(const Template& source, const glm::vec3& position
 
 void World::destroy(GameObject& object, float delaySeconds) {
   if (object.gone_ || !object.inWorld_ || object.prototype_) return;
-  if (delaySeconds <= 0) forEachInTree(object, [](GameObject& o) { o.destroyPending_ = true; });
+  if (delaySeconds <= 0)
+    forEachInTree(object, [this](GameObject& o) {
+      o.destroyPending_ = true;
+      journal_.note(o.transform());
+    });
   pendingDestroy_.push_back({object.handle(), time_.time + std::max(0.f, delaySeconds)});
 }
 
 void World::destroy(Component& component) {
   component.destroyed_ = true;
+  journal_.note(component.gameObject().transform());
   pendingComponentDestroy_.push_back(component.handle());
 }
 

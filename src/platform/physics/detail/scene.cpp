@@ -151,13 +151,9 @@ void Scene::setGravity(const glm::vec3& g) {
   for (auto& b : bodies) applyBodySettings(*b);
 }
 
-bool Scene::acceptsForQuery(const ColliderEntry& e, std::uint32_t mask, bool hitTriggers) const {
-  const Collider* c = e.collider;
-  if (c->isTrigger && !hitTriggers) return false;
-  const GameObject* o = e.object;
-  const int layer = o->layer();
-  if (layer < 0 || layer >= kLayerCount || !((mask >> layer) & 1u)) return false;
-  return !o->isDestroyed() && !c->isDestroyed();
+void Scene::readQueryState(ColliderEntry& e) {
+  e.layer = e.object->layer();
+  e.alive = !e.object->isDestroyed() && !e.collider->isDestroyed();
 }
 
 // Colliders -------------------------------------------------------------------------
@@ -369,6 +365,7 @@ void Scene::rebuildShape(ColliderEntry& e, const ShapeDesc& d) {
 
 void Scene::refreshCollider(ColliderEntry& e, bool moved, bool rehash) {
   Transform& t = *e.transform;
+  readQueryState(e);
   if (moved || !e.shapeKnown) {
     e.chainKey = chainKey(t);
     e.objectPosition = t.position();
@@ -455,7 +452,10 @@ void Scene::refreshTree(Transform& top, bool regroup) {
     if (auto it = collidersByTransform.find(t); it != collidersByTransform.end())
       for (ColliderEntry* e = it->second; e; e = e->nextOnTransform) {
         const bool moved = chainKey(*t) != e->chainKey;
-        if (moved || regroup) refreshCollider(*e, moved, false);
+        if (moved || regroup)
+          refreshCollider(*e, moved, false);
+        else
+          readQueryState(*e);
       }
     if (auto it = bodyByObject.find(&t->gameObject()); it != bodyByObject.end()) updateBody(*it->second);
     for (Transform* child : t->children()) treeScratch_.push_back(child);

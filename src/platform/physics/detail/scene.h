@@ -81,7 +81,6 @@ struct ColliderEntry {
   Collider* collider = nullptr;
   GameObject* object = nullptr;
   Transform* transform = nullptr;
-  std::uint64_t serial = 0;
   std::size_t index = 0;  // in Scene::colliders
   ColliderEntry* nextOnTransform = nullptr;  // the object's other colliders
 
@@ -91,21 +90,28 @@ struct ColliderEntry {
   std::vector<float> heightData;
   std::unique_ptr<btCollisionShape> shape;  // null: the shape is unusable (bad data)
   btCollisionObject bt;
+
+  // What a query reads, right after the Bullet object it reaches the entry
+  // through (its user pointer sits at the end), so a candidate costs one or
+  // two cache lines.
+  int layer = 0;
+  bool alive = true;  // neither the collider nor its object is being destroyed
+  bool trigger = false;  // as classified for the Bullet pairs
+  std::uint64_t serial = 0;
+  glm::vec3 position{0};  // the shape origin's pose
+  glm::quat rotation{1, 0, 0, 0};
   ScaledShape scaled;
+
   bool shapeKnown = false;
   bool inBullet = false;
-
-  // The object's pose and scale when last read, and the shape origin's pose.
+  // The object's pose and scale when last read.
   glm::vec3 objectPosition{0};
   glm::quat objectRotation{1, 0, 0, 0};
   glm::vec3 absScale{1};
-  glm::vec3 position{0};
-  glm::quat rotation{1, 0, 0, 0};
   std::uint64_t chainKey = 0;
 
   // Classification the Bullet pairs were made with.
   BodyEntry* body = nullptr;
-  bool trigger = false;
   const Transform* root = nullptr;
   int childIndex = -1;  // in the body's compound; -1 when not part of it
   glm::vec3 localPosition{0};  // relative to the body
@@ -182,6 +188,7 @@ class Scene {
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);
   bool sphereOverlaps(const ColliderEntry& e, const glm::vec3& center, float radius) const;
+  static void readQueryState(ColliderEntry& e);
 
   // Brings Bullet up to date with the scene: every collider once a frame (their
   // fields may have changed), then only what moved or changed body since.
@@ -196,7 +203,10 @@ class Scene {
   void step(float dt);
   void setGravity(const glm::vec3& g);
 
-  bool acceptsForQuery(const ColliderEntry& e, std::uint32_t mask, bool hitTriggers) const;
+  static bool acceptsForQuery(const ColliderEntry& e, std::uint32_t mask, bool hitTriggers) {
+    if ((e.trigger && !hitTriggers) || !e.alive) return false;
+    return e.layer >= 0 && e.layer < kLayerCount && ((mask >> e.layer) & 1u);
+  }
 
   World& world;
   PhysicsService& service;
