@@ -36,7 +36,7 @@ struct Bounds {
   }
 };
 
-enum class ColliderShape { Box, Sphere, Capsule, Mesh, Terrain };
+enum class ColliderShape : std::uint8_t { Box, Sphere, Capsule, Mesh, Terrain };
 
 // Base of every collider. Not a component type of its own: data files name
 // BoxCollider, SphereCollider, CapsuleCollider, CharacterController,

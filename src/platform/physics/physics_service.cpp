@@ -12,7 +12,7 @@ namespace savia {
 using physics_detail::bt;
 using physics_detail::ColliderEntry;
 using physics_detail::gl;
-using physics_detail::kColliderTag;
+using physics_detail::QueryRecord;
 using physics_detail::Scene;
 
 namespace {
@@ -27,12 +27,7 @@ struct QueryFilter {
   const Scene& scene;
   std::uint32_t mask;
   bool hitTriggers;
-  const ColliderEntry* accept(const btBroadphaseProxy* proxy) const {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() != kColliderTag) return nullptr;
-    auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
-    return scene.acceptsForQuery(*e, mask, hitTriggers) ? e : nullptr;
-  }
+  const QueryRecord* accept(const btBroadphaseProxy* proxy) const { return scene.acceptForQuery(proxy, mask, hitTriggers); }
 };
 
 // The layer and trigger rules are applied while Bullet walks the
@@ -87,10 +82,12 @@ struct SphereOverlap : btBroadphaseAabbCallback {
   SphereOverlap(const QueryFilter& f, const glm::vec3& c, float r) : filter(f), center(c), radius(r) {}
   bool process(const btBroadphaseProxy* proxy) override {
     if (any && !out) return false;
-    const ColliderEntry* e = filter.accept(proxy);
-    if (!e || !filter.scene.sphereOverlaps(*e, center, radius)) return true;
+    const QueryRecord* r = filter.accept(proxy);
+    if (!r) return true;
+    const auto slot = static_cast<std::size_t>(r - filter.scene.queryRecords.data());
+    if (!filter.scene.sphereOverlaps(*r, slot, center, radius)) return true;
     any = true;
-    if (out) out->emplace_back(e->serial, e->collider);
+    if (out) out->emplace_back(r->serial, r->collider);
     return out != nullptr;
   }
 };

@@ -220,6 +220,39 @@ TEST_F(PhysicsTest, OverlapSeesCapsuleMeshAndTerrain) {
   EXPECT_TRUE(names(ph().overlapSphere({25, 0.5f, 5}, 0.3f)).empty());
 }
 
+TEST_F(PhysicsTest, OverlapFollowsTheCapsuleAxisAndTheObjectTurn) {
+  // Along X, then the object turned 90° about Y: the capsule lies along Z.
+  GameObject& o = object("Tumbada", {0, 0, 0});
+  auto& c = o.addComponent<CapsuleCollider>();
+  c.radius = 0.5f;
+  c.height = 4;
+  c.direction = CapsuleDirection::X;
+  EXPECT_EQ(names(ph().overlapSphere({2.3f, 0, 0}, 0.4f)), (std::vector<std::string>{"Tumbada"}));
+  EXPECT_TRUE(ph().overlapSphere({0, 0, 2.3f}, 0.4f).empty());
+  o.transform().setEulerAngles({0, 90, 0});
+  EXPECT_TRUE(ph().overlapSphere({2.3f, 0, 0}, 0.4f).empty());
+  EXPECT_EQ(names(ph().overlapSphere({0, 0, -2.3f}, 0.4f)), (std::vector<std::string>{"Tumbada"}));
+}
+
+TEST_F(PhysicsTest, CollidersLeftAfterRemovalsAreFoundAsThemselves) {
+  // Removing colliders reorders what the scene keeps; each query must still
+  // name the collider that is there, with its own layer.
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 6; ++i) boxes.push_back(&box("Caja" + std::to_string(i), {i * 3.f, 0, 0}, glm::vec3(1), i % 2 ? kEnemy : 0));
+  world().destroy(*boxes[0]);
+  world().destroy(*boxes[2]);
+  frames(1);
+  for (int i : {1, 3, 4, 5}) {
+    const std::string name = "Caja" + std::to_string(i);
+    EXPECT_EQ(names(ph().overlapSphere({i * 3.f, 0, 0}, 0.2f)), std::vector<std::string>{name});
+    EXPECT_EQ(ph().overlapSphere({i * 3.f, 0, 0}, 0.2f, LayerMask::of(kEnemy)).size(), i % 2 ? 1u : 0u) << name;
+    RaycastHit hit;
+    ASSERT_TRUE(ph().raycast({i * 3.f, 5, 0}, {0, -1, 0}, hit, 10)) << name;
+    EXPECT_EQ(hit.gameObject()->name(), name);
+  }
+  for (int i : {0, 2}) EXPECT_TRUE(ph().overlapSphere({i * 3.f, 0, 0}, 0.2f).empty());
+}
+
 // What queries may see --------------------------------------------------------------
 
 TEST_F(PhysicsTest, DisabledInactiveAndDestroyedCollidersAreNeverHit) {

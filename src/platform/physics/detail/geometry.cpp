@@ -176,35 +176,13 @@ Bounds shapeBounds(const ShapeDesc& d, const ScaledShape& s, const glm::vec3& or
   return {origin, glm::vec3(0)};
 }
 
-bool Scene::sphereOverlaps(const ColliderEntry& e, const glm::vec3& c, float r) const {
-  const ScaledShape& s = e.scaled;
-  switch (s.kind) {
-    case ColliderShape::Sphere: {
-      const glm::vec3 d = c - e.position;
-      const float reach = r + s.radius;
-      return glm::dot(d, d) <= reach * reach;
-    }
-    case ColliderShape::Box: {
-      const glm::vec3 local = glm::conjugate(e.rotation) * (c - e.position);
-      const glm::vec3 d = local - glm::clamp(local, -s.halfExtents, s.halfExtents);
-      return glm::dot(d, d) <= r * r;
-    }
-    case ColliderShape::Capsule: {
-      const glm::vec3 half = e.rotation * (axisVector(s.axis) * s.halfSegment);
-      const glm::vec3 d = c - closestOnSegment(c, e.position - half, e.position + half);
-      const float reach = r + s.radius;
-      return glm::dot(d, d) <= reach * reach;
-    }
-    case ColliderShape::Mesh:
-    case ColliderShape::Terrain: {
-      if (!e.shape) return false;
-      const glm::vec3 local = glm::conjugate(e.rotation) * (c - e.position);
-      SphereTriangleTest test(local, r);
-      static_cast<btConcaveShape*>(e.shape.get())->processAllTriangles(&test, bt(local - glm::vec3(r)), bt(local + glm::vec3(r)));
-      return test.hit;
-    }
-  }
-  return false;
+bool Scene::concaveOverlaps(const QueryRecord& r, std::size_t slot, const glm::vec3& c, float radius) const {
+  const ColliderEntry& e = *colliders[slot];
+  if (!e.shape) return false;
+  const glm::vec3 local = glm::conjugate(r.rotation) * (c - r.position);
+  SphereTriangleTest test(local, radius);
+  static_cast<btConcaveShape*>(e.shape.get())->processAllTriangles(&test, bt(local - glm::vec3(radius)), bt(local + glm::vec3(radius)));
+  return test.hit;
 }
 
 }  // namespace savia::physics_detail

@@ -151,9 +151,11 @@ void Scene::setGravity(const glm::vec3& g) {
   for (auto& b : bodies) applyBodySettings(*b);
 }
 
-void Scene::readQueryState(ColliderEntry& e) {
-  e.layer = e.object->layer();
-  e.alive = !e.object->isDestroyed() && !e.collider->isDestroyed();
+void Scene::readQueryState(const ColliderEntry& e) {
+  QueryRecord& r = record(e);
+  const int layer = e.object->layer();
+  r.layerBit = layer >= 0 && layer < kLayerCount ? 1u << layer : 0u;
+  r.alive = !e.object->isDestroyed() && !e.collider->isDestroyed();
 }
 
 // Colliders -------------------------------------------------------------------------
@@ -172,6 +174,9 @@ void Scene::addCollider(Collider& c) {
   ColliderEntry& ref = *e;
   c.entry_ = &ref;
   colliders.push_back(std::move(e));
+  QueryRecord& r = queryRecords.emplace_back();
+  r.serial = ref.serial;
+  r.collider = &c;
   linkCollider(ref);
   refreshCollider(ref, true, false);
 }
@@ -237,10 +242,13 @@ void Scene::removeCollider(Collider& c, bool deliver) {
   const std::size_t i = e->index;
   if (i + 1 != colliders.size()) {
     std::swap(colliders[i], colliders.back());
+    std::swap(queryRecords[i], queryRecords.back());
     colliders[i]->index = i;
+    if (btBroadphaseProxy* proxy = colliders[i]->bt.getBroadphaseHandle()) proxy->m_collisionFilterGroup = slotGroup(i);
   }
   c.entry_ = nullptr;
   colliders.pop_back();
+  queryRecords.pop_back();
 
   for (auto& x : exits)
     if (GameObject* to = x.to.get())
@@ -276,7 +284,7 @@ void Scene::placeInBullet(ColliderEntry& e) {
   e.bt.setCollisionFlags(flags);
   e.bt.setCollisionShape(e.shape.get());
   e.bt.forceActivationState(ISLAND_SLEEPING);
-  dynamics.addCollisionObject(&e.bt, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+  dynamics.addCollisionObject(&e.bt, slotGroup(e.index), btBroadphaseProxy::AllFilter);
   // Adding takes the bare shape box; Bullet's own refresh widens it by the
   // contact margin like every moved object's.
   dynamics.updateSingleAabb(&e.bt);
@@ -384,8 +392,12 @@ void Scene::refreshCollider(ColliderEntry& e, bool moved, bool rehash) {
   const Transform* root = t.root();
   const bool reclassify = trigger != e.trigger || body != e.body || root != e.root;
   if (rebuild || reclassify) takeOutOfBullet(e);
+  QueryRecord& r = record(e);
   if (rebuild) {
     e.scaled = s;
+    r.kind = s.kind;
+    r.axis = static_cast<std::uint8_t>(std::clamp(s.axis, 0, 2));
+    r.extent = s.kind == ColliderShape::Box ? s.halfExtents : glm::vec3(s.radius, s.halfSegment, 0);
     e.shapeKnown = true;
     if (isConcave(s.kind)) e.contentHash = hashContent(d);
     rebuildShape(e, d);
@@ -393,22 +405,22 @@ void Scene::refreshCollider(ColliderEntry& e, bool moved, bool rehash) {
   const bool joined = body != e.body;
   if (joined) attach(e, body);
   if (e.body && (rebuild || trigger != e.trigger)) e.body->compoundDirty = true;
-  e.trigger = trigger;
+  e.trigger = r.trigger = trigger;
   e.root = root;
 
   const glm::vec3 position = e.objectPosition + e.objectRotation * s.offset;
-  const bool posed = position != e.position || e.objectRotation != e.rotation;
+  const bool posed = position != r.position || e.objectRotation != r.rotation;
   if (posed || rebuild) {
-    e.position = position;
-    e.rotation = e.objectRotation;
-    e.bt.setWorldTransform(poseOf(e.position, e.rotation));
+    r.position = position;
+    r.rotation = e.objectRotation;
+    e.bt.setWorldTransform(poseOf(r.position, r.rotation));
   }
 
   if (e.body && (posed || rebuild || joined || moved)) {
     Transform& bodyTransform = *e.body->transform;
     const glm::quat inv = glm::conjugate(bodyTransform.rotation());
-    const glm::vec3 lp = inv * (e.position - bodyTransform.position());
-    const glm::quat lr = inv * e.rotation;
+    const glm::vec3 lp = inv * (r.position - bodyTransform.position());
+    const glm::quat lr = inv * r.rotation;
     if (joined || lp != e.localPosition || lr != e.localRotation) {
       e.localPosition = lp;
       e.localRotation = lr;

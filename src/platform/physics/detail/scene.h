@@ -76,6 +76,32 @@ Bounds shapeBounds(const ShapeDesc& d, const ScaledShape& s, const glm::vec3& or
 struct BodyEntry;
 class Scene;
 
+// What a query reads of a collider, one cache line per collider in an array
+// parallel to Scene::colliders. The collider's broadphase proxy carries its
+// slot (see slotGroup), so a query candidate is judged without touching the
+// Bullet object or the entry.
+struct alignas(64) QueryRecord {
+  glm::vec3 position{0};  // the shape origin's pose
+  glm::quat rotation{1, 0, 0, 0};
+  glm::vec3 extent{0};  // box: half extents; sphere: x = radius; capsule: x = radius, y = half segment
+  std::uint32_t layerBit = 0;  // 0 for a layer out of range
+  ColliderShape kind = ColliderShape::Box;
+  std::uint8_t axis = 1;  // capsule: 0, 1 or 2
+  bool alive = true;      // neither the collider nor its object is being destroyed
+  bool trigger = false;
+  std::uint64_t serial = 0;
+  Collider* collider = nullptr;
+};
+
+// Bullet reads a proxy's filter group only in its default callbacks, and
+// only as "not zero" (our pair filter decides every pair), so a collider's
+// group holds its slot: even and non-zero, apart from the bodies' odd
+// DefaultFilter.
+constexpr int slotGroup(std::size_t slot) { return static_cast<int>(slot * 2 + 2); }
+constexpr bool isColliderGroup(int group) { return group > 0 && (group & 1) == 0; }
+constexpr std::size_t slotOfGroup(int group) { return static_cast<std::size_t>(group / 2 - 1); }
+static_assert(sizeof(QueryRecord) == 64);
+
 struct ColliderEntry {
   Scene* scene = nullptr;
   Collider* collider = nullptr;
@@ -91,15 +117,8 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionShape> shape;  // null: the shape is unusable (bad data)
   btCollisionObject bt;
 
-  // What a query reads, right after the Bullet object it reaches the entry
-  // through (its user pointer sits at the end), so a candidate costs one or
-  // two cache lines.
-  int layer = 0;
-  bool alive = true;  // neither the collider nor its object is being destroyed
   bool trigger = false;  // as classified for the Bullet pairs
   std::uint64_t serial = 0;
-  glm::vec3 position{0};  // the shape origin's pose
-  glm::quat rotation{1, 0, 0, 0};
   ScaledShape scaled;
 
   bool shapeKnown = false;
@@ -187,8 +206,35 @@ class Scene {
   void removeCollider(Collider& c, bool deliver = true);
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);
-  bool sphereOverlaps(const ColliderEntry& e, const glm::vec3& center, float radius) const;
-  static void readQueryState(ColliderEntry& e);
+  // Inline: a query runs it on every candidate the broadphase yields.
+  bool sphereOverlaps(const QueryRecord& r, std::size_t slot, const glm::vec3& c, float radius) const {
+    switch (r.kind) {
+      case ColliderShape::Sphere: {
+        const glm::vec3 d = c - r.position;
+        const float reach = radius + r.extent.x;
+        return glm::dot(d, d) <= reach * reach;
+      }
+      case ColliderShape::Box: {
+        const glm::vec3 local = glm::conjugate(r.rotation) * (c - r.position);
+        const glm::vec3 d = local - glm::clamp(local, -r.extent, r.extent);
+        return glm::dot(d, d) <= radius * radius;
+      }
+      case ColliderShape::Capsule: {
+        glm::vec3 local = glm::conjugate(r.rotation) * (c - r.position);
+        local[r.axis] -= glm::clamp(local[r.axis], -r.extent.y, r.extent.y);
+        const float reach = radius + r.extent.x;
+        return glm::dot(local, local) <= reach * reach;
+      }
+      case ColliderShape::Mesh:
+      case ColliderShape::Terrain:
+        return concaveOverlaps(r, slot, c, radius);
+    }
+    return false;
+  }
+  bool concaveOverlaps(const QueryRecord& r, std::size_t slot, const glm::vec3& c, float radius) const;
+  void readQueryState(const ColliderEntry& e);
+  QueryRecord& record(const ColliderEntry& e) { return queryRecords[e.index]; }
+  const QueryRecord& record(const ColliderEntry& e) const { return queryRecords[e.index]; }
 
   // Brings Bullet up to date with the scene: every collider once a frame (their
   // fields may have changed), then only what moved or changed body since.
@@ -203,9 +249,13 @@ class Scene {
   void step(float dt);
   void setGravity(const glm::vec3& g);
 
-  static bool acceptsForQuery(const ColliderEntry& e, std::uint32_t mask, bool hitTriggers) {
-    if ((e.trigger && !hitTriggers) || !e.alive) return false;
-    return e.layer >= 0 && e.layer < kLayerCount && ((mask >> e.layer) & 1u);
+  // The record of the collider behind `proxy` when a query with `mask`
+  // takes it; null for bodies and for what the mask or trigger rule leaves out.
+  const QueryRecord* acceptForQuery(const btBroadphaseProxy* proxy, std::uint32_t mask, bool hitTriggers) const {
+    if (!isColliderGroup(proxy->m_collisionFilterGroup)) return nullptr;
+    const QueryRecord& r = queryRecords[slotOfGroup(proxy->m_collisionFilterGroup)];
+    if ((r.trigger && !hitTriggers) || !r.alive || !(mask & r.layerBit)) return nullptr;
+    return &r;
   }
 
   World& world;
@@ -220,6 +270,7 @@ class Scene {
   PairFilter filter;
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<QueryRecord> queryRecords;  // queryRecords[i] is colliders[i]'s
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   // Nodes come from a pool so colliders coming and going do not allocate.
   std::pmr::unsynchronized_pool_resource nodePool;
