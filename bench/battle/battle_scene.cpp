@@ -94,7 +94,11 @@ Battle::Battle(std::uint64_t seed) {
   o.prefsDir = prefs;
   o.seed = seed;
   world = std::make_unique<World>(o);
+  // As in the game, lines are written out and not kept in memory; to a file
+  // sink here, so the summary stays alone on the console.
   world->log().setConsole(false);
+  world->log().setCapture(false);
+  world->log().openFile("/dev/null");
   World& w = *world;
 
   GameObject& suelo = w.createObject("Suelo");

@@ -28,25 +28,29 @@ bool Log::openFile(const std::string& path) {
   return true;
 }
 
-std::string Log::formatOrKeep(std::string_view format, const fmt::dynamic_format_arg_store<fmt::format_context>& store) {
+void Log::emitFormatted(LogLevel level, std::string_view format, fmt::format_args args) {
+  text_.clear();
   try {
-    return fmt::vformat(format, store);
+    fmt::vformat_to(fmt::appender(text_), format, args);
   } catch (const fmt::format_error&) {
     // A malformed format must not lose the message: keep it as written.
-    return std::string(format);
+    text_.clear();
+    text_.append(format);
   }
+  emit(level, std::string_view(text_.data(), text_.size()));
 }
 
-void Log::emit(LogLevel level, std::string text) {
+void Log::emit(LogLevel level, std::string_view text) {
   if (console_ || file_) {
-    std::string line = fmt::format("{} {}\n", logLevelTag(level), text);
-    if (console_) std::fwrite(line.data(), 1, line.size(), stdout);
+    line_.clear();
+    fmt::format_to(fmt::appender(line_), "{} {}\n", logLevelTag(level), text);
+    if (console_) std::fwrite(line_.data(), 1, line_.size(), stdout);
     if (file_) {
-      std::fwrite(line.data(), 1, line.size(), file_);
+      std::fwrite(line_.data(), 1, line_.size(), file_);
       std::fflush(file_);
     }
   }
-  if (capture_) captured_.push_back({level, std::move(text)});
+  if (capture_) captured_.push_back({level, std::string(text)});
 }
 
 int Log::countCaptured(LogLevel level, std::string_view fragment) const {

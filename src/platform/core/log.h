@@ -1,11 +1,11 @@
 #pragma once
 #include <fmt/format.h>
-#include <fmt/args.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -40,12 +40,15 @@ class Log {
 
   template <class... A>
   void write(LogLevel level, std::string_view format, const A&... args) {
+    if (!console_ && !file_ && !capture_) return;  // nobody would read it
     if constexpr (sizeof...(A) == 0) {
-      emit(level, std::string(format));
+      emit(level, format);
     } else {
-      fmt::dynamic_format_arg_store<fmt::format_context> store;
-      (store.push_back(toText(args)), ...);
-      emit(level, formatOrKeep(format, store));
+      // Short texts stay in the strings themselves and the line is built in
+      // a buffer kept between calls, so a line logged every frame does not
+      // touch the heap.
+      const std::tuple<decltype(toText(args))...> texts{toText(args)...};
+      std::apply([&](const auto&... t) { emitFormatted(level, format, fmt::make_format_args(t...)); }, texts);
     }
   }
 
@@ -59,13 +62,14 @@ class Log {
   bool hasCaptured(std::string_view fragment) const;
 
  private:
-  static std::string formatOrKeep(std::string_view format, const fmt::dynamic_format_arg_store<fmt::format_context>& store);
-  void emit(LogLevel level, std::string text);
+  void emitFormatted(LogLevel level, std::string_view format, fmt::format_args args);
+  void emit(LogLevel level, std::string_view text);
 
   bool console_ = true;
   bool capture_ = true;
   std::FILE* file_ = nullptr;
   std::vector<LogLine> captured_;
+  fmt::memory_buffer text_, line_;
 };
 
 }  // namespace savia
