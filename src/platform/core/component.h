@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/fields.h"
 #include "platform/core/handle.h"
 #include "platform/core/registry.h"
@@ -18,6 +19,7 @@ struct Collision;
 // hooks in the order documented in docs/lifecycle.md.
 class Component {
  public:
+  SAVIA_POOLED_ALLOCATION
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;

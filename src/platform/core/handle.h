@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "platform/core/block_pool.h"
+
 namespace savia {
 
 // Every engine object (scene object or component) owns a life token. A handle
@@ -8,7 +10,7 @@ namespace savia {
 // is really destroyed (at the end of the frame it was destroyed in).
 class LifeToken {
  public:
-  LifeToken() : token_(std::make_shared<char>(0)) {}
+  LifeToken() : token_(std::allocate_shared<char>(block_pool::Allocator<char>{}, 0)) {}
   LifeToken(const LifeToken&) = delete;
   LifeToken& operator=(const LifeToken&) = delete;
   std::weak_ptr<char> watch() const { return token_; }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/transform.h"
@@ -16,6 +17,7 @@ class World;
 // Objects are created and destroyed through the World.
 class GameObject {
  public:
+  SAVIA_POOLED_ALLOCATION
   GameObject(World& world, std::string name);
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
@@ -59,7 +61,7 @@ class GameObject {
     return ref;
   }
   Component* addComponent(const TypeInfo& type);
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const PooledVector<std::unique_ptr<Component>>& components() const { return components_; }
 
   template <class T>
   T* getComponent() const {
@@ -131,7 +133,7 @@ class GameObject {
   bool gone_ = false;     // really destroyed (the slot is about to be freed)
   std::size_t slot_ = 0;       // index in the world's object table
   std::size_t layerSlot_ = 0;  // index in the world's list of active objects on its layer
-  std::vector<std::unique_ptr<Component>> components_;
+  PooledVector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace savia

@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/block_pool.h"
+
 namespace savia {
 
 using RoutineId = std::uint64_t;
@@ -18,6 +20,7 @@ enum class WaitKind : std::uint8_t { None, Frame, Scaled, Unscaled, Until };
 
 // Scheduler bookkeeping for one started routine (root and nested children).
 struct RoutineEntry {
+  SAVIA_POOLED_ALLOCATION
   RoutineId id = 0;
   RoutineScheduler* scheduler = nullptr;
   const void* owner = nullptr;
@@ -36,6 +39,7 @@ struct RoutineEntry {
 class [[nodiscard]] Routine {
  public:
   struct promise_type {
+    SAVIA_POOLED_ALLOCATION
     RoutineEntry* entry = nullptr;
     std::coroutine_handle<> continuation;
 

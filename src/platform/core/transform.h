@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/block_pool.h"
+
 namespace savia {
 
 class GameObject;
@@ -20,7 +22,7 @@ class Transform {
 
   GameObject& gameObject() const { return owner_; }
   Transform* parent() const { return parent_; }
-  const std::vector<Transform*>& children() const { return children_; }
+  const PooledVector<Transform*>& children() const { return children_; }
   Transform* root();
   // Keeps the world pose by default, like re-parenting in an editor.
   void setParent(Transform* parent, bool keepWorldPose = true);
@@ -74,7 +76,7 @@ class Transform {
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  PooledVector<Transform*> children_;
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};

@@ -98,7 +98,7 @@ void World::step(float frameSeconds) {
 
 void World::runPendingStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<Handle<Component>> batch;
+  PooledVector<Handle<Component>> batch;
   batch.swap(pendingStart_);
   for (auto& h : batch) {
     Component* c = h.get();
@@ -224,7 +224,7 @@ void World::registerTree(GameObject& root, Transform* parent) {
 
 void World::discardDetached(GameObject& root) {
   root.transform().detachFromParent();
-  std::vector<std::size_t> slots;
+  PooledVector<std::size_t> slots;
   forEachInTree(root, [&](GameObject& o) {
     o.gone_ = true;
     o.life_.end();
@@ -244,7 +244,7 @@ void World::keepAsPrototype(GameObject& root) {
 // tree order: when an onEnable runs, every object of the tree already reads
 // as active (and can be found).
 void World::propagateActive(GameObject& o, bool parentActive) {
-  std::vector<Handle<GameObject>> changed;
+  PooledVector<Handle<GameObject>> changed;
   collectActiveChanges(o, parentActive, changed);
   for (auto& h : changed) {
     GameObject* c = h.get();
@@ -256,7 +256,7 @@ void World::propagateActive(GameObject& o, bool parentActive) {
   }
 }
 
-void World::collectActiveChanges(GameObject& o, bool parentActive, std::vector<Handle<GameObject>>& changed) {
+void World::collectActiveChanges(GameObject& o, bool parentActive, PooledVector<Handle<GameObject>>& changed) {
   const bool now = parentActive && o.activeSelf_ && !o.gone_;
   if (now != o.activeInHierarchy_) {
     o.activeInHierarchy_ = now;
@@ -392,8 +392,7 @@ std::vector<GameObject*> World::rootObjects() const {
 
 // Cloning -----------------------------------------------------------------------
 
-GameObject& World::cloneTree(GameObject& source, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
-                             std::vector<std::pair<const Component*, Component*>>& components) {
+GameObject& World::cloneTree(GameObject& source, CloneContext& ctx) {
   GameObject& copy = createDetached(source.name_);
   copy.tag_ = source.tag_;
   copy.layer_ = source.layer_;
@@ -401,16 +400,17 @@ GameObject& World::cloneTree(GameObject& source, std::vector<std::pair<const Gam
   copy.transform_.localPosition_ = source.transform_.localPosition_;
   copy.transform_.localRotation_ = source.transform_.localRotation_;
   copy.transform_.localScale_ = source.transform_.localScale_;
-  objects.emplace_back(&source, &copy);
+  ctx.objects.emplace_back(&source, &copy);
+  copy.components_.reserve(source.components_.size());
   for (auto& c : source.components_) {
     Component* made = c->type().create();
     made->object_ = &copy;
     made->enabled_ = c->enabled_;
     copy.components_.emplace_back(made);
-    components.emplace_back(c.get(), made);
+    ctx.components.emplace_back(c.get(), made);
   }
   for (Transform* child : source.transform_.children()) {
-    GameObject& childCopy = cloneTree(child->gameObject(), objects, components);
+    GameObject& childCopy = cloneTree(child->gameObject(), ctx);
     childCopy.transform_.parent_ = &copy.transform_;
     copy.transform_.children_.push_back(&childCopy.transform_);
   }
@@ -419,7 +419,7 @@ GameObject& World::cloneTree(GameObject& source, std::vector<std::pair<const Gam
 
 GameObject& World::cloneDetached(GameObject& source) {
   CloneContext ctx;
-  GameObject& root = cloneTree(source, ctx.objects, ctx.components);
+  GameObject& root = cloneTree(source, ctx);
   for (auto& [from, to] : ctx.components)
     for (auto& f : from->type().fields) f->copy(to, from, ctx);
   return root;
@@ -478,14 +478,14 @@ void World::processDestruction() {
   // Destroy handlers may destroy more; those go in the same pass.
   for (bool more = true; more;) {
     more = false;
-    std::vector<Handle<Component>> comps;
+    PooledVector<Handle<Component>> comps;
     comps.swap(pendingComponentDestroy_);
     for (auto& h : comps)
       if (Component* c = h.get()) {
         destroyComponentNow(*c);
         more = true;
       }
-    std::vector<PendingDestroy> due;
+    PooledVector<PendingDestroy> due;
     for (auto it = pendingDestroy_.begin(); it != pendingDestroy_.end();) {
       if (!it->object) {
         it = pendingDestroy_.erase(it);
@@ -568,7 +568,7 @@ void World::destroyNow(GameObject& root) {
     if (o.inWorld_ && !o.prototype_) --liveObjects_;
   });
   // Free children before parents: the tree links point upwards.
-  std::vector<std::size_t> slots;
+  PooledVector<std::size_t> slots;
   forEachInTree(root, [&](GameObject& o) { slots.push_back(o.slot_); });
   for (auto it = slots.rbegin(); it != slots.rend(); ++it) objects_[*it].reset();
   objectsDirty_ = true;
@@ -671,7 +671,7 @@ void World::enterLoadedScene(const std::string& name, LoadSceneMode mode, const 
     root->scene_ = name;
     registerTree(*root, nullptr);
   }
-  std::vector<Handle<GameObject>> changed;
+  PooledVector<Handle<GameObject>> changed;
   for (GameObject* root : roots) collectActiveChanges(*root, true, changed);
   for (auto& h : changed)
     if (GameObject* o = h.get(); o && !o->gone_ && o->activeInHierarchy_) objectActivated(*o);

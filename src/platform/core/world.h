@@ -173,7 +173,7 @@ class World {
   void registerTree(GameObject& root, Transform* parent);
   void dispatchAwakeEnable(GameObject& root);
   void propagateActive(GameObject& o, bool parentActive);
-  void collectActiveChanges(GameObject& o, bool parentActive, std::vector<Handle<GameObject>>& changed);
+  void collectActiveChanges(GameObject& o, bool parentActive, PooledVector<Handle<GameObject>>& changed);
   void objectActivated(GameObject& o);
   void objectDeactivated(GameObject& o);
   void runPendingStarts();
@@ -190,8 +190,7 @@ class World {
   void layerChanged(GameObject& o, int oldLayer);
   void componentEnabledChanged(Component& c);
   void processInvokes();
-  GameObject& cloneTree(GameObject& source, std::vector<std::pair<const GameObject*, GameObject*>>& objects,
-                        std::vector<std::pair<const Component*, Component*>>& components);
+  GameObject& cloneTree(GameObject& source, CloneContext& ctx);
   void forEachInTree(GameObject& root, const std::function<void(GameObject&)>& fn);
 
   struct Invocation {
@@ -215,10 +214,10 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;     // scene and detached objects
   std::vector<Component*> components_;                   // dispatch order; null = removed
-  std::vector<Handle<Component>> pendingStart_;
+  PooledVector<Handle<Component>> pendingStart_;
   std::vector<Invocation> invocations_;
   std::vector<PendingDestroy> pendingDestroy_;
-  std::vector<Handle<Component>> pendingComponentDestroy_;
+  PooledVector<Handle<Component>> pendingComponentDestroy_;
   std::array<std::vector<GameObject*>, kLayerCount> layerObjects_;
   std::uint64_t liveObjects_ = 0;
   bool componentsDirty_ = false;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/block_pool.h"
+
 #include "platform/data/json_locator.h"
 
 namespace savia {
@@ -51,8 +53,8 @@ class LoadContext {
 // Remaps references when a tree is cloned.
 class CloneContext {
  public:
-  std::vector<std::pair<const GameObject*, GameObject*>> objects;
-  std::vector<std::pair<const Component*, Component*>> components;
+  PooledVector<std::pair<const GameObject*, GameObject*>> objects;
+  PooledVector<std::pair<const Component*, Component*>> components;
   GameObject* mapObject(const GameObject* source) const;
   Component* mapComponent(const Component* source) const;
 };

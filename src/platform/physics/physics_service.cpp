@@ -207,9 +207,9 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, Collide
   return n;
 }
 
-std::vector<Collider*> PhysicsService::overlapSphere(const glm::vec3& center, float radius, LayerMask mask,
-                                                     QueryTriggers triggers) {
-  std::vector<Collider*> out;
+PooledVector<Collider*> PhysicsService::overlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                                      QueryTriggers triggers) {
+  PooledVector<Collider*> out;
   if (!(radius >= 0) || !finite(center) || mask.bits == 0) return out;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;

@@ -85,8 +85,10 @@ class PhysicsService : public Service {
                     LayerMask mask = LayerMask::everything(), QueryTriggers triggers = QueryTriggers::UseGlobal);
   int overlapSphere(const glm::vec3& center, float radius, Collider** results, int capacity,
                     LayerMask mask = LayerMask::everything(), QueryTriggers triggers = QueryTriggers::UseGlobal);
-  std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, LayerMask mask = LayerMask::everything(),
-                                       QueryTriggers triggers = QueryTriggers::UseGlobal);
+  // Every collider; the list's storage is recycled, so an area effect can
+  // ask every frame without reaching the heap.
+  PooledVector<Collider*> overlapSphere(const glm::vec3& center, float radius, LayerMask mask = LayerMask::everything(),
+                                        QueryTriggers triggers = QueryTriggers::UseGlobal);
   // Whether any collider touches the sphere. Without a mask: the default
   // ray-cast mask.
   bool checkSphere(const glm::vec3& center, float radius);

@@ -56,7 +56,8 @@ class PhysicsTest : public WorldTest {
   }
   PhysicsProbe& probe(GameObject& o) { return o.addComponent<PhysicsProbe>(); }
 
-  std::vector<std::string> names(const std::vector<Collider*>& cs) {
+  template <class List>
+  std::vector<std::string> names(const List& cs) {
     std::vector<std::string> out;
     for (Collider* c : cs) out.push_back(c->gameObject().name());
     return out;

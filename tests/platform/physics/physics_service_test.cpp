@@ -171,12 +171,12 @@ TEST_F(OverlapScene, ReturnsShapesTouchingTheSphereInCreationOrder) {
 TEST_F(OverlapScene, BufferKeepsTheFirstResultsAndReportsHowMany) {
   std::array<Collider*, 2> small{};
   EXPECT_EQ(ph().overlapSphere({0, 0, 0}, 1.6f, small), 2);
-  EXPECT_EQ(names({small.begin(), small.end()}), (std::vector<std::string>{"C", "A"}));
+  EXPECT_EQ(names(std::vector<Collider*>(small.begin(), small.end())), (std::vector<std::string>{"C", "A"}));
 
   std::array<Collider*, 10> big{};
   const int n = ph().overlapSphere({0, 0, 0}, 1.6f, big, LayerMask::everything(), QueryTriggers::Ignore);
   EXPECT_EQ(n, 3);
-  EXPECT_EQ(names({big.begin(), big.begin() + n}), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_EQ(names(std::vector<Collider*>(big.begin(), big.begin() + n)), (std::vector<std::string>{"C", "A", "B"}));
   EXPECT_EQ(big[3], nullptr);  // untouched past the count
 
   EXPECT_EQ(ph().overlapSphere({0, 0, 0}, 1.6f, big.data(), 0), 0);
