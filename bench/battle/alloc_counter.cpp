@@ -17,9 +17,9 @@ std::atomic<std::int64_t> gLiveBytes{0};
 std::atomic<int> gTraceEvery{0};
 thread_local bool tInTrace = false;
 
-void trace() {
+void trace(std::uint64_t ordinal) {
   const int every = gTraceEvery.load(std::memory_order_relaxed);
-  if (every <= 0 || tInTrace || gAllocations.load(std::memory_order_relaxed) % static_cast<unsigned>(every) != 0) return;
+  if (every <= 0 || tInTrace || ordinal % static_cast<unsigned>(every) != 0) return;
   tInTrace = true;
   void* frames[24];
   const int n = backtrace(frames, 24);
@@ -40,7 +40,7 @@ void* allocate(std::size_t size, std::size_t align) {
   if (!p) throw std::bad_alloc();
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   gLiveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-  trace();
+  trace(gAllocations.load(std::memory_order_relaxed));
   return p;
 }
 
@@ -62,6 +62,8 @@ void setAllocTrace(int every) {
   }
   gTraceEvery.store(every, std::memory_order_relaxed);
 }
+
+void traceAllocation(std::uint64_t ordinal) { trace(ordinal); }
 
 HeapCounters heapCounters() {
   return {gAllocations.load(std::memory_order_relaxed), gLiveBytes.load(std::memory_order_relaxed)};

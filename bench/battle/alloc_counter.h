@@ -16,5 +16,8 @@ HeapCounters heapCounters();
 // Every `every`-th operator new writes its call stack to stderr (0: off), to
 // find where a frame allocates.
 void setAllocTrace(int every);
+// For allocations counted elsewhere (the libraries' own hooks): traced under
+// the same rule.
+void traceAllocation(std::uint64_t ordinal);
 
 }  // namespace savia::bench

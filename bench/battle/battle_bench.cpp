@@ -39,17 +39,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-// Detour, Recast and Bullet allocate with malloc behind their own hooks: route
-// them through counters too, so a per-frame allocation there is seen.
+// Detour and Recast allocate with malloc behind their own hooks: route them
+// through counters too, so a per-frame allocation there is seen. (The engine
+// gives Bullet the block pool, whose slabs come from operator new.)
 std::uint64_t gLibAllocs = 0;
 void* libAlloc(std::size_t n) {
-  ++gLibAllocs;
+  traceAllocation(++gLibAllocs);
   return std::malloc(n);
 }
 void* dtAllocHook(std::size_t n, dtAllocHint) { return libAlloc(n); }
 void* rcAllocHook(std::size_t n, rcAllocHint) { return libAlloc(n); }
 void libFree(void* p) { std::free(p); }
-void* btAllocHook(std::size_t n) { return libAlloc(n); }
 
 std::uint64_t allAllocs() { return heapCounters().allocations + gLibAllocs; }
 // Every byte malloc hands out (operator new and the libraries alike).
@@ -480,7 +480,6 @@ BENCHMARK(BM_BattleFrame)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->U
 int main(int argc, char** argv) {
   dtAllocSetCustom(savia::bench::dtAllocHook, savia::bench::libFree);
   rcAllocSetCustom(savia::bench::rcAllocHook, savia::bench::libFree);
-  btAlignedAllocSetCustom(savia::bench::btAllocHook, savia::bench::libFree);
   // --only N: a single crowd size (for profiling).
   int only = 0;
   for (int i = 1; i < argc; ++i)

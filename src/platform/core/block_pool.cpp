@@ -1,6 +1,8 @@
 #include "platform/core/block_pool.h"
 
+#include <algorithm>
 #include <array>
+#include <mutex>
 
 namespace savia::block_pool {
 namespace {
@@ -20,6 +22,8 @@ constexpr bool kBypass = false;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 4096;  // bigger blocks go straight to the heap
 constexpr std::size_t kClasses = kLargest / kGrain;
+constexpr std::size_t kFirstSlabBytes = 4096;
+constexpr std::size_t kLargestSlabBytes = 256 * 1024;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -28,25 +32,35 @@ struct FreeBlock {
 std::size_t classOf(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
 std::size_t classBytes(std::size_t c) { return (c + 1) * kGrain; }
 
-struct Cache {
+// One pool for the process: a block may be freed on another thread than the
+// one that took it. Blocks are carved from slabs that double in size each
+// time a size runs dry, so a population that keeps growing costs a handful of
+// heap allocations rather than one per block.
+struct Pool {
+  std::mutex lock;
   std::array<FreeBlock*, kClasses> free{};
-  ~Cache() {
-    for (std::size_t c = 0; c < kClasses; ++c)
-      while (FreeBlock* b = free[c]) {
-        free[c] = b->next;
-        ::operator delete(b, classBytes(c));
-      }
-    gone = true;
-  }
-  // Trivially destructible, so it can still be read after the cache is gone
-  // (a thread-local object freed during the thread's teardown).
-  static thread_local bool gone;
-};
-thread_local bool Cache::gone = false;
+  std::array<std::size_t, kClasses> nextSlabBytes{};
 
-Cache& cache() {
-  thread_local Cache c;
-  return c;
+  FreeBlock* refill(std::size_t c) {
+    const std::size_t size = classBytes(c);
+    std::size_t bytes = std::max(nextSlabBytes[c], std::max(kFirstSlabBytes, size * 4));
+    nextSlabBytes[c] = std::min(bytes * 2, std::max(kLargestSlabBytes, size * 4));
+    const std::size_t count = bytes / size;
+    auto* slab = static_cast<unsigned char*>(::operator new(count * size));
+    for (std::size_t i = count; i-- > 0;) {
+      auto* b = reinterpret_cast<FreeBlock*>(slab + i * size);
+      b->next = free[c];
+      free[c] = b;
+    }
+    return free[c];
+  }
+};
+
+// Never destroyed: components of static objects may be released during the
+// program's teardown, after any static pool would be gone.
+Pool& pool() {
+  static Pool* p = new Pool;
+  return *p;
 }
 
 }  // namespace
@@ -57,13 +71,11 @@ void* allocate(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   if (kBypass || bytes > kLargest) return ::operator new(bytes);
   const std::size_t c = classOf(bytes);
-  if (Cache::gone) return ::operator new(classBytes(c));
-  Cache& k = cache();
-  if (FreeBlock* b = k.free[c]) {
-    k.free[c] = b->next;
-    return b;
-  }
-  return ::operator new(classBytes(c));
+  Pool& p = pool();
+  std::lock_guard guard(p.lock);
+  FreeBlock* b = p.free[c] ? p.free[c] : p.refill(c);
+  p.free[c] = b->next;
+  return b;
 }
 
 void release(void* block, std::size_t bytes) noexcept {
@@ -71,11 +83,11 @@ void release(void* block, std::size_t bytes) noexcept {
   if (bytes == 0) bytes = 1;
   if (kBypass || bytes > kLargest) return ::operator delete(block, bytes);
   const std::size_t c = classOf(bytes);
-  if (Cache::gone) return ::operator delete(block, classBytes(c));
-  Cache& k = cache();
+  Pool& p = pool();
+  std::lock_guard guard(p.lock);
   auto* b = static_cast<FreeBlock*>(block);
-  b->next = k.free[c];
-  k.free[c] = b;
+  b->next = p.free[c];
+  p.free[c] = b;
 }
 
 }  // namespace savia::block_pool

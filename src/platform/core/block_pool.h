@@ -4,8 +4,8 @@
 // kept per size and handed out again, so a battle that has warmed up spawns
 // projectiles and effects without reaching the heap.
 //
-// Blocks are cached per thread. Builds with AddressSanitizer bypass the cache
-// so that a use after free is still reported.
+// Builds with AddressSanitizer bypass the pool so that a use after free is
+// still reported.
 #include <cstddef>
 #include <new>
 #include <vector>
