@@ -22,7 +22,7 @@ constexpr bool kBypass = false;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 4096;  // bigger blocks go straight to the heap
 constexpr std::size_t kClasses = kLargest / kGrain;
-constexpr std::size_t kFirstSlabBytes = 4096;
+constexpr std::size_t kFirstSlabBytes = 1024;
 constexpr std::size_t kLargestSlabBytes = 256 * 1024;
 
 struct FreeBlock {

@@ -32,10 +32,32 @@ constexpr int kMaxPathPolys = 256;          // the crowd's corridor limit too
 constexpr float kArriveEpsilon = 0.05f;     // "at the destination" for agents without a stopping distance
 constexpr float kReturnMargin = 0.25f;      // pushed this far past the stopping distance: walk back
 constexpr float kSlideLimit = 0.5f;         // a hand move the mesh cannot follow closer than this is a jump
+
+std::size_t sampleSlot(const glm::vec3& p, float maxDistance) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (float f : {p.x, p.y, p.z, maxDistance}) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
 const glm::vec3 kDestinationExtents{10, 20, 10};
 
 const float* v3(const glm::vec3& v) { return &v.x; }
 glm::vec3 toVec(const float* f) { return {f[0], f[1], f[2]}; }
+
+// Length of the polyline from `from` through `count` corners to `end`.
+float lengthThrough(const glm::vec3& from, const float* corners, int count, const glm::vec3& end) {
+  float total = 0;
+  glm::vec3 prev = from;
+  for (int i = 0; i < count; ++i) {
+    const glm::vec3 p = toVec(&corners[i * 3]);
+    total += glm::distance(prev, p);
+    prev = p;
+  }
+  return total + glm::distance(prev, end);
+}
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Recast context that records nothing: failures are reported from the
@@ -437,6 +459,7 @@ void NavigationService::countMesh() {
 }
 
 void NavigationService::refresh() {
+  ++meshEpoch_;
   dirty_ = false;
   bool full = fullPending_ || !mesh_ || !grid_;
   std::vector<glm::vec4> areas = std::move(pendingAreas_);
@@ -543,6 +566,7 @@ void NavigationService::rebuild() {
 }
 
 void NavigationService::build() {
+  ++meshEpoch_;
   using clock = std::chrono::steady_clock;
   const auto started = clock::now();
   mesh_.reset();
@@ -769,15 +793,19 @@ bool NavigationService::samplePosition(const glm::vec3& point, float maxDistance
   out = NavMeshHit{};
   if (!(maxDistance > 0) || !finite(point) || !ensureMesh()) return false;
   maxDistance = std::min(maxDistance, 1e6f);
+  SampleMemo& memo = sampleMemo_[sampleSlot(point, maxDistance) % kSampleMemos];
+  if (memo.meshEpoch == meshEpoch_ && memo.point == point && memo.maxDistance == maxDistance) {
+    out = memo.hit;
+    return out.hit;
+  }
   std::uint32_t ref = 0;
   glm::vec3 nearest;
-  if (!nearestPoly(point, glm::vec3(maxDistance), ref, nearest)) return false;
-  const float d = glm::distance(point, nearest);
-  if (d > maxDistance) return false;
-  out.position = nearest;
-  out.distance = d;
-  out.hit = true;
-  return true;
+  if (nearestPoly(point, glm::vec3(maxDistance), ref, nearest)) {
+    const float d = glm::distance(point, nearest);
+    if (d <= maxDistance) out = {nearest, d, true};
+  }
+  memo = {point, maxDistance, meshEpoch_, out};
+  return out.hit;
 }
 
 int NavigationService::agentsInCrowd() const {
@@ -1152,6 +1180,13 @@ void NavigationService::computeRemaining(const NavMeshAgent& a) const {
     npath = ag->corridor.getPathCount();
     end = toVec(ag->corridor.getTarget());
     partial = ag->partial;
+    // Near the end the crowd's own corners, found on its last update, reach
+    // it: the rest of the path is known without walking the corridor again.
+    if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+      a.remaining_ = lengthThrough(pos, ag->cornerVerts, ag->ncorners, end);
+      a.status_ = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+      return;
+    }
   } else {
     // Stopped, or still planning: measure a fresh plan.
     const dtPolyRef start = ag->corridor.getFirstPoly();
@@ -1169,15 +1204,7 @@ void NavigationService::computeRemaining(const NavMeshAgent& a) const {
   float straight[kMaxPathPolys * 3];
   int n = 0;
   query_->findStraightPath(v3(pos), v3(end), path, npath, straight, nullptr, nullptr, &n, kMaxPathPolys);
-  float total = 0;
-  glm::vec3 prev = pos;
-  for (int i = 0; i < n; ++i) {
-    const glm::vec3 p = toVec(&straight[i * 3]);
-    total += glm::distance(prev, p);
-    prev = p;
-  }
-  total += glm::distance(prev, end);
-  a.remaining_ = total;
+  a.remaining_ = lengthThrough(pos, straight, n, end);
   a.status_ = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
 }
 

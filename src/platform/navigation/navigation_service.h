@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -135,6 +136,18 @@ class NavigationService : public Service {
   TransformJournal::Cursor journalCursor_;
   long checkedFrame_ = -1;
   std::vector<NavMeshAgent*> agents_;
+
+  // Nearest-point answers by exact question, valid while the mesh is the one
+  // they were found on: crowds chasing one target ask the same one each frame.
+  struct SampleMemo {
+    glm::vec3 point{0};
+    float maxDistance = 0;
+    std::uint64_t meshEpoch = 0;  // 0: empty
+    NavMeshHit hit;
+  };
+  static constexpr std::size_t kSampleMemos = 256;
+  std::array<SampleMemo, kSampleMemos> sampleMemo_{};
+  std::uint64_t meshEpoch_ = 1;  // advanced by every change of the mesh
 };
 
 // Shorthand for world.service<NavigationService>().samplePosition(...).
