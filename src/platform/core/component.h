@@ -79,6 +79,7 @@ class Component {
   bool destroyed_ = false;  // destroy requested
   bool destroyDelivered_ = false;
   int worldIndex_ = -1;
+  std::array<int, kFramePhases> phaseIndex_{-1, -1, -1};  // in the world's list of each hook it has
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 // declaration drives loading from data files, cloning and the state dump.
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,11 +38,17 @@ using MessageFn = void (*)(Component&);
 
 // The description of a reflected type: its fields in declaration order and,
 // for components, the named operations reachable by message or delayed call.
+// The per-frame hooks a component type may have; a type that keeps the
+// empty default of one is never called for it.
+enum class FramePhase { Update, LateUpdate, FixedUpdate };
+constexpr int kFramePhases = 3;
+
 struct TypeInfo {
   std::string name;
   std::vector<std::unique_ptr<FieldInfo>> fields;
   std::map<std::string, MessageFn, std::less<>> messages;
   Component* (*create)() = nullptr;  // components only
+  std::array<bool, kFramePhases> runsIn{true, true, true};
 
   const FieldInfo* field(std::string_view n) const {
     for (auto& f : fields)

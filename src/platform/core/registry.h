@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/fields.h"
@@ -24,6 +25,10 @@ const TypeInfo& registerComponent(const char* name) {
   static TypeInfo info;
   info.name = name;
   info.create = []() -> Component* { return new C(); };
+  // A hook C (or a base between it and Component) overrides has C's own type.
+  info.runsIn = {!std::is_same_v<decltype(&C::update), void (Component::*)()>,
+                 !std::is_same_v<decltype(&C::lateUpdate), void (Component::*)()>,
+                 !std::is_same_v<decltype(&C::fixedUpdate), void (Component::*)()>};
   Reflect<C> r(info);
   C::reflect(r);
   ComponentRegistry::instance().add(info);

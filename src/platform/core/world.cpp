@@ -74,26 +74,56 @@ void World::step(float frameSeconds) {
   runPendingStarts();
   fixedSteps();
 
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->update();
-  }
+  dispatch(FramePhase::Update);
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->afterUpdate();
   scheduler_.resume();
   processInvokes();
 
-  const std::size_t m = components_.size();
-  for (std::size_t i = 0; i < m; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
-  }
+  dispatch(FramePhase::LateUpdate);
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->lateFrame();
 
   processDestruction();
   --busy_;
   applySceneLoad();
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->endFrame();
+}
+
+// Components added meanwhile wait for the next pass: the count is taken first.
+void World::dispatch(FramePhase phase) {
+  const auto& list = phaseLists_[static_cast<int>(phase)];
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    switch (phase) {
+      case FramePhase::Update: c->update(); break;
+      case FramePhase::LateUpdate: c->lateUpdate(); break;
+      case FramePhase::FixedUpdate: c->fixedUpdate(); break;
+    }
+  }
+}
+
+void World::enlist(Component& c) {
+  c.worldIndex_ = static_cast<int>(components_.size());
+  components_.push_back(&c);
+  const auto& runs = c.type().runsIn;
+  for (int p = 0; p < kFramePhases; ++p)
+    if (runs[p]) {
+      c.phaseIndex_[p] = static_cast<int>(phaseLists_[p].size());
+      phaseLists_[p].push_back(&c);
+    }
+}
+
+void World::delist(Component& c) {
+  auto clear = [&](std::vector<Component*>& list, int& index) {
+    if (index >= 0 && index < static_cast<int>(list.size()) && list[index] == &c) {
+      list[index] = nullptr;
+      componentsDirty_ = true;
+    }
+    index = -1;
+  };
+  clear(components_, c.worldIndex_);
+  for (int p = 0; p < kFramePhases; ++p) clear(phaseLists_[p], c.phaseIndex_[p]);
 }
 
 void World::runPendingStarts() {
@@ -115,11 +145,7 @@ void World::fixedSteps() {
   while (fixedAccumulator_ >= stepLength - kTimeEpsilon) {
     fixedAccumulator_ -= stepLength;
     time_.inFixedStep = true;
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-    }
+    dispatch(FramePhase::FixedUpdate);
     for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->fixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
   }
@@ -184,8 +210,7 @@ void World::forEachInTree(GameObject& root, const std::function<void(GameObject&
 }
 
 void World::registerComponent(Component& c) {
-  c.worldIndex_ = static_cast<int>(components_.size());
-  components_.push_back(&c);
+  enlist(c);
   GameObject& o = c.gameObject();
   if (o.activeInHierarchy_) {
     // Added at run time to a live object: it wakes up at once.
@@ -215,10 +240,7 @@ void World::registerTree(GameObject& root, Transform* parent) {
     o.prototype_ = false;
     if (o.scene_.empty()) o.scene_ = scene;
     ++liveObjects_;
-    for (auto& c : o.components_) {
-      c->worldIndex_ = static_cast<int>(components_.size());
-      components_.push_back(c.get());
-    }
+    for (auto& c : o.components_) enlist(*c);
   });
 }
 
@@ -525,10 +547,7 @@ void World::destroyComponentNow(Component& c) {
   // delayed call: neither may outlive the component.
   scheduler_.stopAll(&c);
   c.life_.end();
-  if (c.worldIndex_ >= 0 && c.worldIndex_ < static_cast<int>(components_.size()) && components_[c.worldIndex_] == &c) {
-    components_[c.worldIndex_] = nullptr;
-    componentsDirty_ = true;
-  }
+  delist(c);
   auto& list = o.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);
@@ -559,11 +578,7 @@ void World::destroyNow(GameObject& root) {
     o.life_.end();
     for (auto& c : o.components_) {
       c->life_.end();
-      if (c->worldIndex_ >= 0 && c->worldIndex_ < static_cast<int>(components_.size()) &&
-          components_[c->worldIndex_] == c.get()) {
-        components_[c->worldIndex_] = nullptr;
-        componentsDirty_ = true;
-      }
+      delist(*c);
     }
     if (o.inWorld_ && !o.prototype_) --liveObjects_;
   });
@@ -577,6 +592,11 @@ void World::destroyNow(GameObject& root) {
 void World::compactComponents() {
   std::erase(components_, nullptr);
   for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
+  for (int p = 0; p < kFramePhases; ++p) {
+    auto& list = phaseLists_[p];
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseIndex_[p] = static_cast<int>(i);
+  }
   componentsDirty_ = false;
 }
 

@@ -182,6 +182,9 @@ class World {
   void destroyNow(GameObject& object);
   void destroyComponentNow(Component& c);
   void compactComponents();
+  void enlist(Component& c);
+  void delist(Component& c);
+  void dispatch(FramePhase phase);
   void applySceneLoad();
   void unloadScene();
   void addToLayer(GameObject& o, int layer);
@@ -213,7 +216,9 @@ class World {
   RoutineScheduler scheduler_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;     // scene and detached objects
-  std::vector<Component*> components_;                   // dispatch order; null = removed
+  std::vector<Component*> components_;                   // creation order; null = removed
+  // Those of components_ whose type has each frame hook, in the same order.
+  std::array<std::vector<Component*>, kFramePhases> phaseLists_;
   PooledVector<Handle<Component>> pendingStart_;
   std::vector<Invocation> invocations_;
   std::vector<PendingDestroy> pendingDestroy_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <string>
 #include <vector>
@@ -48,6 +49,21 @@ class DestroyWith : public Component {
 };
 SAVIA_REGISTER(DestroyWith)
 
+// Frame hooks from a base class between it and Component.
+class LateOnlyBase : public Component {
+ public:
+  std::string label;
+  void lateUpdate() override {
+    if (gTrace) gTrace->push_back(label + ".lateUpdate");
+  }
+};
+class LateOnly : public LateOnlyBase {
+  SAVIA_COMPONENT(LateOnly)
+ public:
+  static void reflect(Reflect<LateOnly>&) {}
+};
+SAVIA_REGISTER(LateOnly)
+
 class LifecycleTest : public WorldTest {
  public:
   void SetUp() override {
@@ -75,6 +91,33 @@ class LifecycleTest : public WorldTest {
 };
 
 using Trace = std::vector<std::string>;
+
+TEST(FrameHooksTest, ATypeIsCalledForTheHooksItOrABaseOverrides) {
+  EXPECT_EQ(Tracer::staticType().runsIn, (std::array<bool, kFramePhases>{true, true, true}));
+  EXPECT_EQ(LateOnly::staticType().runsIn, (std::array<bool, kFramePhases>{false, true, false}));
+  EXPECT_EQ(DestroyWith::staticType().runsIn, (std::array<bool, kFramePhases>{false, false, false}));
+}
+
+TEST_F(LifecycleTest, FrameHooksKeepCreationOrderAcrossTypesAndSkipTheDestroyed) {
+  make("a");
+  GameObject& b = world().createObject("b");
+  b.addComponent<LateOnly>().label = "b";
+  b.addComponent<DestroyWith>();
+  Tracer& c = make("c");
+  frames(1);
+  take();
+  frames(1);
+  EXPECT_EQ(take(), (Trace{"a.fixedUpdate", "c.fixedUpdate", "a.update", "c.update", "a.lateUpdate", "b.lateUpdate",
+                           "c.lateUpdate"}));
+
+  c.onUpdate = [&](Tracer&) { world().destroy(b); };
+  Tracer& d = make("d");
+  frames(1);
+  take();
+  frames(1);
+  EXPECT_EQ(take(), (Trace{"a.fixedUpdate", "c.fixedUpdate", "d.fixedUpdate", "a.update", "c.update", "d.update",
+                           "a.lateUpdate", "c.lateUpdate", "d.lateUpdate"}));
+}
 
 TEST_F(LifecycleTest, OrderOfHooksInTheFirstFrames) {
   make("a");
