@@ -116,13 +116,12 @@ void World::enlist(Component& c) {
 
 void World::delist(Component& c) {
   auto clear = [&](std::vector<Component*>& list, int& index) {
-    if (index >= 0 && index < static_cast<int>(list.size()) && list[index] == &c) {
-      list[index] = nullptr;
-      componentsDirty_ = true;
-    }
+    const bool listed = index >= 0 && index < static_cast<int>(list.size()) && list[index] == &c;
+    if (listed) list[index] = nullptr;
     index = -1;
+    return listed;
   };
-  clear(components_, c.worldIndex_);
+  if (clear(components_, c.worldIndex_)) ++componentHoles_;
   for (int p = 0; p < kFramePhases; ++p) clear(phaseLists_[p], c.phaseIndex_[p]);
 }
 
@@ -524,7 +523,9 @@ void World::processDestruction() {
         more = true;
       }
   }
-  if (componentsDirty_) compactComponents();
+  // Holes are skipped cheaply; closing them walks every list, so it waits
+  // until they are a fair share (projectiles come and go every frame).
+  if (componentHoles_ > 0 && componentHoles_ * 8 >= components_.size()) compactComponents();
   if (objectsDirty_) {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
     for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
@@ -597,7 +598,7 @@ void World::compactComponents() {
     std::erase(list, nullptr);
     for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseIndex_[p] = static_cast<int>(i);
   }
-  componentsDirty_ = false;
+  componentHoles_ = 0;
 }
 
 // Scenes ------------------------------------------------------------------------

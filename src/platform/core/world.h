@@ -225,7 +225,7 @@ class World {
   PooledVector<Handle<Component>> pendingComponentDestroy_;
   std::array<std::vector<GameObject*>, kLayerCount> layerObjects_;
   std::uint64_t liveObjects_ = 0;
-  bool componentsDirty_ = false;
+  std::size_t componentHoles_ = 0;  // removed components still in the lists
   bool objectsDirty_ = false;
 
   std::string activeScene_;

@@ -91,12 +91,16 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  // Collider against collider matters only for triggers; solid contacts come
+  // from the bodies. A crowd's capsules overlap all the time, so this answer
+  // comes from the proxies without reaching the objects.
+  if (isColliderGroup(p0->m_collisionFilterGroup) && isColliderGroup(p1->m_collisionFilterGroup) &&
+      (p0->m_collisionFilterMask & p1->m_collisionFilterMask & kSolidColliderBit))
+    return false;
   auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
   const int t0 = o0->getUserIndex(), t1 = o1->getUserIndex();
   if (t0 == kColliderTag && t1 == kColliderTag) {
-    // Collider against collider matters only for triggers; solid contacts
-    // come from the bodies.
     auto* a = static_cast<ColliderEntry*>(o0->getUserPointer());
     auto* b = static_cast<ColliderEntry*>(o1->getUserPointer());
     if (!a->trigger && !b->trigger) return false;
@@ -284,7 +288,7 @@ void Scene::placeInBullet(ColliderEntry& e) {
   e.bt.setCollisionFlags(flags);
   e.bt.setCollisionShape(e.shape.get());
   e.bt.forceActivationState(ISLAND_SLEEPING);
-  dynamics.addCollisionObject(&e.bt, slotGroup(e.index), btBroadphaseProxy::AllFilter);
+  dynamics.addCollisionObject(&e.bt, slotGroup(e.index), colliderMask(e.trigger));
   // Adding takes the bare shape box; Bullet's own refresh widens it by the
   // contact margin like every moved object's.
   dynamics.updateSingleAabb(&e.bt);

@@ -100,6 +100,12 @@ struct alignas(64) QueryRecord {
 constexpr int slotGroup(std::size_t slot) { return static_cast<int>(slot * 2 + 2); }
 constexpr bool isColliderGroup(int group) { return group > 0 && (group & 1) == 0; }
 constexpr std::size_t slotOfGroup(int group) { return static_cast<std::size_t>(group / 2 - 1); }
+// Likewise a collider's mask: every bit but this one for a trigger, so two
+// solid colliders are told apart from the proxies alone.
+constexpr int kSolidColliderBit = 1 << 30;
+constexpr int colliderMask(bool trigger) {
+  return trigger ? btBroadphaseProxy::AllFilter & ~kSolidColliderBit : btBroadphaseProxy::AllFilter;
+}
 static_assert(sizeof(QueryRecord) == 64);
 
 struct ColliderEntry {
