@@ -17,7 +17,6 @@
 #include <DetourNavMeshQuery.h>
 #include <RecastAlloc.h>
 #include <btBulletDynamicsCommon.h>
-#include <LinearMath/btAlignedAllocator.h>
 #include <malloc.h>
 
 #include <algorithm>
