@@ -110,7 +110,9 @@ TEST_F(LifecycleTest, FrameHooksKeepCreationOrderAcrossTypesAndSkipTheDestroyed)
   EXPECT_EQ(take(), (Trace{"a.fixedUpdate", "c.fixedUpdate", "a.update", "c.update", "a.lateUpdate", "b.lateUpdate",
                            "c.lateUpdate"}));
 
-  c.onUpdate = [&](Tracer&) { world().destroy(b); };
+  c.onUpdate = [this, gone = b.handle()](Tracer&) {
+    if (GameObject* o = gone.get()) world().destroy(*o);
+  };
   Tracer& d = make("d");
   frames(1);
   take();
