@@ -361,22 +361,35 @@ void measureQueries(Run& run, Overhead& o) {
   found.reserve(256);
   std::vector<double> er, rr, eo, ro;
   long sink = 0;
+  // Microseconds per query of one batch.
+  auto timed = [&](std::vector<double>& into, auto&& query) {
+    const auto t0 = Clock::now();
+    for (std::size_t i = 0; i < from.size(); ++i) sink += query(i);
+    into.push_back(msSince(t0) * 1000 / static_cast<double>(from.size()));
+  };
+  auto engineRay = [&](std::size_t i) {
+    RaycastHit h;
+    return ph.raycast(from[i], dir[i], h, 50, LayerMask::everything(), QueryTriggers::Collide);
+  };
+  auto bareRay = [&](std::size_t i) { return rawRay(bw, from[i], from[i] + dir[i] * 50.f); };
+  auto engineOverlap = [&](std::size_t i) {
+    return ph.overlapSphere(from[i], 12, buf, LayerMask::everything(), QueryTriggers::Collide);
+  };
+  auto bareOverlap = [&](std::size_t i) { return rawOverlap(bw, from[i], 12, found); };
+  // Which side goes first alternates: the one that follows its twin finds the
+  // shared broadphase warm in the cache.
   for (int batch = 0; batch < 40; ++batch) {
-    auto t0 = Clock::now();
-    for (std::size_t i = 0; i < from.size(); ++i) {
-      RaycastHit h;
-      sink += ph.raycast(from[i], dir[i], h, 50, LayerMask::everything(), QueryTriggers::Collide);
+    if (batch % 2 == 0) {
+      timed(er, engineRay);
+      timed(rr, bareRay);
+      timed(eo, engineOverlap);
+      timed(ro, bareOverlap);
+    } else {
+      timed(rr, bareRay);
+      timed(er, engineRay);
+      timed(ro, bareOverlap);
+      timed(eo, engineOverlap);
     }
-    er.push_back(msSince(t0) * 1000 / from.size());
-    t0 = Clock::now();
-    for (std::size_t i = 0; i < from.size(); ++i) sink += rawRay(bw, from[i], from[i] + dir[i] * 50.f);
-    rr.push_back(msSince(t0) * 1000 / from.size());
-    t0 = Clock::now();
-    for (std::size_t i = 0; i < from.size(); ++i) sink += ph.overlapSphere(from[i], 12, buf, LayerMask::everything(), QueryTriggers::Collide);
-    eo.push_back(msSince(t0) * 1000 / from.size());
-    t0 = Clock::now();
-    for (std::size_t i = 0; i < from.size(); ++i) sink += rawOverlap(bw, from[i], 12, found);
-    ro.push_back(msSince(t0) * 1000 / from.size());
   }
   // The same overlap right after one zombie turned (as every zombie's update
   // does between two searches): the cost of bringing Bullet up to date.
