@@ -30,7 +30,9 @@ TEST(BlockPoolTest, ABlockMadeOnOneThreadIsReusedByTheThreadThatFreesIt) {
   std::memset(block, 0, 64);
   block_pool::release(block, 64);
   void* again = block_pool::allocate(64);
-  if (block_pool::recycles()) EXPECT_EQ(again, block);
+  if (block_pool::recycles()) {
+    EXPECT_EQ(again, block);
+  }
   block_pool::release(again, 64);
 }
 

@@ -113,7 +113,7 @@ TEST_F(LifecycleTest, FrameHooksKeepCreationOrderAcrossTypesAndSkipTheDestroyed)
   c.onUpdate = [this, gone = b.handle()](Tracer&) {
     if (GameObject* o = gone.get()) world().destroy(*o);
   };
-  Tracer& d = make("d");
+  make("d");
   frames(1);
   take();
   frames(1);

@@ -37,14 +37,6 @@ void heightRange(const ShapeDesc& d, float& lo, float& hi) {
   }
 }
 
-glm::vec3 closestOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
-  const glm::vec3 ab = b - a;
-  const float len2 = glm::dot(ab, ab);
-  if (len2 <= 0) return a;
-  const float t = std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f);
-  return a + ab * t;
-}
-
 // Closest point of triangle abc to p (real-time collision detection, the
 // Voronoi-region walk).
 glm::vec3 closestOnTriangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
