@@ -32,16 +32,6 @@ constexpr int kMaxPathPolys = 256;          // the crowd's corridor limit too
 constexpr float kArriveEpsilon = 0.05f;     // "at the destination" for agents without a stopping distance
 constexpr float kReturnMargin = 0.25f;      // pushed this far past the stopping distance: walk back
 constexpr float kSlideLimit = 0.5f;         // a hand move the mesh cannot follow closer than this is a jump
-
-std::size_t sampleSlot(const glm::vec3& p, float maxDistance) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (float f : {p.x, p.y, p.z, maxDistance}) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    h = (h ^ bits) * 1099511628211ull;
-  }
-  return static_cast<std::size_t>(h ^ (h >> 29));
-}
 const glm::vec3 kDestinationExtents{10, 20, 10};
 
 const float* v3(const glm::vec3& v) { return &v.x; }
@@ -58,6 +48,18 @@ float lengthThrough(const glm::vec3& from, const float* corners, int count, cons
   }
   return total + glm::distance(prev, end);
 }
+
+// Where a nearest-point question is kept: a hash of its exact bits.
+std::size_t sampleSlot(const glm::vec3& p, float maxDistance) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (float f : {p.x, p.y, p.z, maxDistance}) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Recast context that records nothing: failures are reported from the
