@@ -90,7 +90,6 @@ Transform::~Transform() { owner_.world().transformJournal().forget(*this); }
 
 void Transform::touch() {
   ++version_;
-  ++changeCount_;
   owner_.world().transformJournal().note(*this);
 }
 

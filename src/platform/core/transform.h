@@ -63,9 +63,6 @@ class Transform {
 
   // Raised whenever the pose changes by hand, so physics can move colliders.
   unsigned long version() const { return version_; }
-  // Raised with every change of any transform, so a service can tell in one
-  // comparison whether anything moved since it last looked.
-  static unsigned long changeCount() { return changeCount_; }
 
  private:
   friend class GameObject;
@@ -83,7 +80,6 @@ class Transform {
   unsigned long version_ = 0;
   std::uint32_t journalFrame_ = 0;  // the journal's bookkeeping
   std::uint32_t journalIndex_ = 0;
-  inline static unsigned long changeCount_ = 0;
 };
 
 // Euler angles in degrees in the engine's order (Z, then X, then Y).
