@@ -20,14 +20,22 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && object_ && object_->activeInHierarchy() && !object_->gone_;
 }
 
-RoutineId Component::startRoutine(Routine routine) {
+RoutineId Component::startRoutine(Routine routine) { return startRoutine(std::move(routine), nullptr, nullptr); }
+
+RoutineId Component::startRoutine(Routine routine, void (*onEnd)(void*), void* context) {
   if (!object_) return 0;  // not attached to any object yet: no world to run in
   if (!object_->activeInHierarchy()) {
     // Like the usual engine rule: an inactive object cannot run routines.
     world().log().warning("No se puede iniciar una rutina en el objeto inactivo \"{0}\"", object_->name());
     return 0;
   }
-  return world().routines().start(std::move(routine), this);
+  return world().routines().start(std::move(routine), this, onEnd, context);
+}
+
+void Component::ensureStarted() {
+  if (started_) return;
+  started_ = true;
+  start();
 }
 
 void Component::stopRoutine(RoutineId id) {

@@ -44,6 +44,9 @@ class Component {
   // deactivated or destroyed, or when stopped. Disabling only the component
   // leaves them running.
   RoutineId startRoutine(Routine routine);
+  // As startRoutine; `onEnd(context)` is called once when it ends however it
+  // ends (see RoutineSlot, which is built on it).
+  RoutineId startRoutine(Routine routine, void (*onEnd)(void*), void* context);
   void stopRoutine(RoutineId id);
   void stopAllRoutines();
 
@@ -53,6 +56,11 @@ class Component {
   void cancelInvoke(std::string_view operation);
   void cancelInvoke();  // all of this component's
   bool isInvoking(std::string_view operation) const;
+
+  // Runs start() now unless it already ran, for operations other components
+  // may call before this one's first frame (a clone struck in the frame it
+  // was made); the engine then does not call start() again.
+  void ensureStarted();
 
   // Lifecycle hooks.
   virtual void awake() {}

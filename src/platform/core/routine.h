@@ -34,6 +34,10 @@ struct RoutineEntry {
   bool cancelled = false;
   bool resuming = false;  // its code is on the stack right now (maybe under other routines)
   std::exception_ptr failure;
+  // Told once when the routine ends, however it ends (finished, stopped, its
+  // object hidden or destroyed); never at world shutdown.
+  void (*onEnd)(void* context) = nullptr;
+  void* onEndContext = nullptr;
 };
 
 class [[nodiscard]] Routine {

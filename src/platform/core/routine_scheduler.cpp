@@ -1,6 +1,7 @@
 #include "platform/core/routine_scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -20,7 +21,9 @@ RoutineScheduler::~RoutineScheduler() {
     if (e->root) e->root.destroy();
 }
 
-RoutineId RoutineScheduler::start(Routine routine, const void* owner) {
+RoutineId RoutineScheduler::start(Routine routine, const void* owner) { return start(std::move(routine), owner, nullptr, nullptr); }
+
+RoutineId RoutineScheduler::start(Routine routine, const void* owner, void (*onEnd)(void*), void* context) {
   auto handle = routine.release();
   if (!handle) return 0;
   auto entry = std::make_unique<RoutineEntry>();
@@ -29,6 +32,8 @@ RoutineId RoutineScheduler::start(Routine routine, const void* owner) {
   entry->owner = owner;
   entry->root = handle;
   entry->leaf = handle;
+  entry->onEnd = onEnd;
+  entry->onEndContext = context;
   handle.promise().entry = entry.get();
   RoutineEntry& e = *entry;
   entries_.push_back(std::move(entry));
@@ -59,6 +64,7 @@ void RoutineScheduler::run(RoutineEntry& e) {
 }
 
 void RoutineScheduler::finish(RoutineEntry& e) {
+  if (auto onEnd = std::exchange(e.onEnd, nullptr)) onEnd(e.onEndContext);
   // Stopped while its code runs (from inside itself, or from a routine or
   // hook it started): its frame is destroyed once it suspends.
   if (e.resuming) {

@@ -20,6 +20,9 @@ class RoutineScheduler {
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
   RoutineId start(Routine routine, const void* owner);
+  // As start(), and `onEnd(context)` is called once when the routine ends in
+  // any way but world shutdown (it may already have ended when this returns).
+  RoutineId start(Routine routine, const void* owner, void (*onEnd)(void*), void* context);
   void stop(RoutineId id);
   void stopAll(const void* owner);
   bool running(RoutineId id) const;
