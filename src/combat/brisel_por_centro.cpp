@@ -2,7 +2,7 @@
 
 #include "combat/salud_entidad.h"
 #include "combat/zombie_contador.h"
-#include "platform/gameplay/damage.h"
+#include "combat/damage.h"
 #include "platform/physics/physics.h"
 
 namespace savia {

@@ -1,7 +1,7 @@
 #include "heroes/quibber_explosion.h"
 
 #include "combat/zombie_contador.h"
-#include "platform/gameplay/damage.h"
+#include "combat/damage.h"
 #include "platform/physics/physics.h"
 
 namespace savia {

@@ -1,6 +1,6 @@
 #include "heroes/skrit_explosion.h"
 
-#include "platform/gameplay/damage.h"
+#include "combat/damage.h"
 #include "platform/physics/physics.h"
 
 namespace savia {

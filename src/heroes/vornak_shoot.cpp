@@ -5,7 +5,7 @@
 #include "combat/brisel_por_centro.h"
 #include "combat/salud_entidad.h"
 #include "combat/simple_gravity.h"
-#include "platform/gameplay/damage.h"
+#include "combat/damage.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "player/player_movement.h"

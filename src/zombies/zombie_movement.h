@@ -7,7 +7,7 @@
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
-#include "platform/gameplay/damage.h"
+#include "combat/damage.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "zombies/layer_con_prioridad.h"
 

@@ -10,7 +10,7 @@
 #include "combat/simple_gravity.h"
 #include "combat/zombie_contador.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/gameplay/damage.h"
+#include "combat/damage.h"
 #include "platform/physics/physics.h"
 #include "support/world_fixture.h"
 

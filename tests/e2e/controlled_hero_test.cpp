@@ -11,7 +11,7 @@
 #include "bots/vornak_ia.h"
 #include "heroes/quibber_bomb.h"
 #include "e2e/e2e_support.h"
-#include "platform/app/dump.h"
+#include "app/dump.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/template.h"
 #include "platform/engine.h"

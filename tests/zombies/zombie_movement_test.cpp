@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gameplay/damage.h"
+#include "combat/damage.h"
 #include "platform/render/particle_system.h"
 #include "zombies/zombie_fixture.h"
 

@@ -75,6 +75,11 @@ class GlFramebuffer {
   int width_ = 0, height_ = 0;
 };
 
+// Clears the window's framebuffer to black and scales `source` (w × h) into
+// the rectangle (x, y, width, height) of it, with linear filtering.
+void presentScaled(const GlFramebuffer& source, int w, int h, int drawableWidth, int drawableHeight, int x, int y,
+                   int width, int height);
+
 // A depth texture for the sun's shadow, with comparison sampling.
 class GlShadowMap {
  public:

@@ -1,5 +1,6 @@
 #include "platform/window/window.h"
 
+#include <malloc.h>
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -258,6 +259,11 @@ bool Window::pumpEvents(World& world) {
   refreshSize();
   input.setScreenSize(width(), height());
   return open;
+}
+
+void raiseMallocThresholds() {
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
 }
 
 }  // namespace savia

@@ -93,4 +93,9 @@ class Window {
   bool resized_ = false;
 };
 
+// Keeps freed memory in the process for a windowed run: glibc's default trim
+// and mmap thresholds make Mesa's software renderer return and re-fetch its
+// buffers from the kernel every frame.
+void raiseMallocThresholds();
+
 }  // namespace savia

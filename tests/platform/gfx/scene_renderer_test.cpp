@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "platform/gfx/gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "platform/gfx/palette.h"
 #include "platform/gfx/screenshot.h"
 #include "platform/ui/ui.h"

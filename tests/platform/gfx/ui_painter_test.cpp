@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gfx/gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "platform/ui/ui.h"
 
 namespace savia::test {

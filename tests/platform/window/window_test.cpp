@@ -5,7 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/gfx/gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "platform/input/input.h"
 
 namespace savia::test {

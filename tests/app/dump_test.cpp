@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/dump.h"
+#include "app/dump.h"
 #include "support/world_fixture.h"
 
 namespace savia::test {

@@ -1,4 +1,4 @@
-#include "platform/gameplay/damage.h"
+#include "combat/damage.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,12 +1,12 @@
 // The window follows what the game asks of the display, the frame rate and
 // the cursor, and tells the game what it really got.
-#include "platform/app/display_bridge.h"
+#include "app/display_bridge.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_service.h"
-#include "platform/gfx/gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "platform/ui/ui.h"
 #include "platform/window/frame_pacer.h"
 

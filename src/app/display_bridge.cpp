@@ -1,6 +1,4 @@
-#include "platform/app/display_bridge.h"
-
-#include <epoxy/gl.h>
+#include "app/display_bridge.h"
 
 #include <algorithm>
 
@@ -76,15 +74,7 @@ void Presenter::draw(World& world) {
   } else {
     renderer_.render(world, offscreen_.framebuffer(), w, h);
     const Window::Rect r = window_.presentRect();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, window_.drawableWidth(), window_.drawableHeight());
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, r.x, r.y, r.x + r.width, r.y + r.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    presentScaled(offscreen_, w, h, window_.drawableWidth(), window_.drawableHeight(), r.x, r.y, r.width, r.height);
   }
 }
 

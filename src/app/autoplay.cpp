@@ -1,4 +1,4 @@
-#include "platform/app/autoplay.h"
+#include "app/autoplay.h"
 
 #include <fmt/format.h>
 

@@ -1,15 +1,13 @@
-#include "platform/app/windowed_runner.h"
-
-#include <malloc.h>
+#include "app/windowed_runner.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/app/autoplay.h"
-#include "platform/app/display_bridge.h"
-#include "platform/app/runner.h"
+#include "app/autoplay.h"
+#include "app/display_bridge.h"
+#include "app/runner.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/world.h"
 #include "platform/gfx/gl_resources.h"
@@ -24,13 +22,6 @@
 namespace savia {
 
 namespace {
-
-// glibc's default trim and mmap thresholds make Mesa's software renderer
-// return and re-fetch its buffers from the kernel every frame.
-void raiseMallocThresholds() {
-  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-}
 
 WorldOptions worldOptions(const CommandLine& cl, bool withSound) {
   WorldOptions options;

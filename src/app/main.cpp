@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/command_line.h"
-#include "platform/app/runner.h"
-#include "platform/app/windowed_runner.h"
+#include "app/command_line.h"
+#include "app/runner.h"
+#include "app/windowed_runner.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

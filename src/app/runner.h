@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/app/command_line.h"
+#include "app/command_line.h"
 
 namespace savia {
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/gl_fixture.h"
+#include "support/gl_fixture.h"
 
 #include <cmath>
 #include <cstdlib>

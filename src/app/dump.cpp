@@ -1,4 +1,4 @@
-#include "platform/app/dump.h"
+#include "app/dump.h"
 
 #include "platform/data/codecs.h"
 

@@ -1,6 +1,6 @@
 // The autoplay watcher: hand-over of every hero to its bot, and the battle's
 // tally (falls, revivals, losses, released and killed zombies, the end).
-#include "platform/app/autoplay.h"
+#include "app/autoplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "platform/app/runner.h"
+#include "app/runner.h"
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 
-#include "platform/app/autoplay.h"
-#include "platform/app/dump.h"
+#include "app/autoplay.h"
+#include "app/dump.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"

@@ -1,0 +1,35 @@
+# Keeps the three layers apart. Run as
+#   cmake -DSOURCE_DIR=<checkout>/src [-DSTAMP=<file>] -P check_layers.cmake
+# and fails, listing every offending line, when
+#   - a file of src/platform includes a game or app header, or
+#   - a file outside src/platform includes a library header other than
+#     glm, fmt, nlohmann and the standard library (the engine wraps them all).
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
+endif()
+set(game_folders combat heroes zombies waves bots plants player revival flow settings level app)
+string(JOIN "|" game_pattern ${game_folders})
+file(GLOB_RECURSE files "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+set(problems "")
+foreach(file IN LISTS files)
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"].*$" "\\1\\2" target "${line}")
+    string(SUBSTRING "${target}" 0 1 bracket)
+    string(SUBSTRING "${target}" 1 -1 header)
+    if(rel MATCHES "^platform/")
+      if(bracket STREQUAL "\"" AND header MATCHES "^(${game_pattern})/")
+        string(APPEND problems "  src/${rel}: the engine includes game code: ${header}\n")
+      endif()
+    elseif(bracket STREQUAL "<" AND NOT header MATCHES "^(glm|fmt|nlohmann)/" AND NOT header MATCHES "^[a-z_]+$")
+      string(APPEND problems "  src/${rel}: only the engine may include library headers: <${header}>\n")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "Layer check failed:\n${problems}")
+endif()
+if(STAMP)
+  file(TOUCH "${STAMP}")
+endif()

@@ -1,0 +1,18 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/engine.h"
+
+namespace savia {
+
+// Turns its object at a constant rate (degrees per second of game time).
+// A sample behaviour of the demo scene, like the other demo components.
+class Girador : public Component {
+  SAVIA_COMPONENT(Girador)
+ public:
+  glm::vec3 gradosPorSegundo{0, 90, 0};
+  static void reflect(Reflect<Girador>& r) { r.field("gradosPorSegundo", &Girador::gradosPorSegundo); }
+  void update() override;
+};
+
+}  // namespace savia

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/engine.h"
+
+namespace savia {
+
+// Logs a numbered beat every `periodo` seconds of game time, and a line
+// every `periodoReal` unscaled seconds, from two routines (demo scene).
+class Latido : public Component {
+  SAVIA_COMPONENT(Latido)
+ public:
+  float periodo = 2;
+  float periodoReal = 5;
+  static void reflect(Reflect<Latido>& r) {
+    r.field("periodo", &Latido::periodo).field("periodoReal", &Latido::periodoReal);
+  }
+  void onEnable() override;
+
+ private:
+  Routine latir();
+  Routine contarReal();
+  int latidos_ = 0;
+};
+
+}  // namespace savia
