@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <memory>
 
 #include "platform/core/block_pool.h"
@@ -33,7 +34,13 @@ class Handle {
 
   T* get() const { return life_.expired() ? nullptr : raw_; }
   T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Dereferencing an empty handle is a bug in the caller: debug builds stop
+  // there, naming it, instead of reading through a null pointer later.
+  T& operator*() const {
+    T* target = get();
+    assert(target && "dereferenced an empty handle (its target is gone or was never set)");
+    return *target;
+  }
   explicit operator bool() const { return get() != nullptr; }
   void reset() { life_.reset(); raw_ = nullptr; }
 

@@ -1,8 +1,11 @@
 #include "platform/physics/physics_service.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/misuse.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/detail/scene.h"
@@ -22,6 +25,25 @@ namespace {
 constexpr float kLongestRay = 10000.f;
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+constexpr MisuseSite kRayoNoFinito{"Consulta de rayo con origen o dirección no finitos",
+                                   "Comprueba el cálculo de la posición o de la dirección antes de lanzar el rayo"};
+constexpr MisuseSite kEsferaNoValida{"Consulta de esfera con centro no finito o radio negativo o no numérico",
+                                     "Pasa un centro finito y un radio finito y mayor o igual que 0"};
+
+// True when the ray's numbers can be used; a NaN or infinite one is a
+// caller's fault, reported once. A zero direction or reach is no misuse.
+bool rayUsable(World& world, const glm::vec3& origin, const glm::vec3& direction) {
+  if (finite(origin) && finite(direction)) return true;
+  reportMisuse(world, kRayoNoFinito, fmt::format("origen {}, dirección {}", toText(origin), toText(direction)));
+  return false;
+}
+
+bool sphereUsable(World& world, const glm::vec3& center, float radius) {
+  if (finite(center) && radius >= 0 && std::isfinite(radius)) return true;
+  reportMisuse(world, kEsferaNoValida, fmt::format("centro {}, radio {}", toText(center), radius));
+  return false;
+}
 
 struct QueryFilter {
   const Scene& scene;
@@ -132,7 +154,7 @@ bool PhysicsService::raycast(const glm::vec3& origin, const glm::vec3& direction
                              LayerMask mask, QueryTriggers triggers) {
   hit = RaycastHit{};
   const float len = glm::length(direction);
-  if (!(len > 1e-12f) || !(maxDistance > 0) || !finite(origin) || !finite(direction) || mask.bits == 0) return false;
+  if (!rayUsable(world(), origin, direction) || !(len > 1e-12f) || !(maxDistance > 0) || mask.bits == 0) return false;
   const glm::vec3 dir = direction / len;
   const float reach = std::min(maxDistance, kLongestRay);
   scene_->sync();
@@ -160,7 +182,7 @@ std::vector<RaycastHit> PhysicsService::raycastAll(const glm::vec3& origin, cons
                                                    float maxDistance, LayerMask mask, QueryTriggers triggers) {
   std::vector<RaycastHit> out;
   const float len = glm::length(direction);
-  if (!(len > 1e-12f) || !(maxDistance > 0) || !finite(origin) || !finite(direction) || mask.bits == 0) return out;
+  if (!rayUsable(world(), origin, direction) || !(len > 1e-12f) || !(maxDistance > 0) || mask.bits == 0) return out;
   const glm::vec3 dir = direction / len;
   const float reach = std::min(maxDistance, kLongestRay);
   scene_->sync();
@@ -193,7 +215,7 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, std::sp
 
 int PhysicsService::overlapSphere(const glm::vec3& center, float radius, Collider** results, int capacity,
                                   LayerMask mask, QueryTriggers triggers) {
-  if (!results || capacity <= 0 || !(radius >= 0) || !finite(center) || mask.bits == 0) return 0;
+  if (!sphereUsable(world(), center, radius) || !results || capacity <= 0 || mask.bits == 0) return 0;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
   auto& found = scene_->overlapScratch;
@@ -210,7 +232,7 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, Collide
 PooledVector<Collider*> PhysicsService::overlapSphere(const glm::vec3& center, float radius, LayerMask mask,
                                                       QueryTriggers triggers) {
   PooledVector<Collider*> out;
-  if (!(radius >= 0) || !finite(center) || mask.bits == 0) return out;
+  if (!sphereUsable(world(), center, radius) || mask.bits == 0) return out;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
   auto& found = scene_->overlapScratch;
@@ -229,7 +251,7 @@ bool PhysicsService::checkSphere(const glm::vec3& center, float radius) {
 }
 
 bool PhysicsService::checkSphere(const glm::vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
-  if (!(radius >= 0) || !finite(center) || mask.bits == 0) return false;
+  if (!sphereUsable(world(), center, radius) || mask.bits == 0) return false;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
   SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);

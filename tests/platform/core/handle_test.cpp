@@ -46,5 +46,18 @@ TEST_F(HandleTest, HandlesNameTheSameTargetUntilItIsReallyDestroyed) {
   EXPECT_TRUE(derived == Handle<PruebaDerivada>()) << "empty handles compare equal";
 }
 
+#ifndef NDEBUG
+// Debug builds stop at the dereference of an empty handle instead of reading
+// through null somewhere later.
+TEST_F(WorldTest, DereferencingAnEmptyHandleStopsDebugBuilds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Handle<GameObject> gone = world().createObject("Efimero").handle();
+  world().destroy(*gone);
+  world().step(0.02f);
+  EXPECT_DEATH((void)(*gone).name(), "dereferenced an empty handle");
+  EXPECT_DEATH((void)*Handle<GameObject>(), "dereferenced an empty handle");
+}
+#endif
+
 }  // namespace
 }  // namespace savia::test

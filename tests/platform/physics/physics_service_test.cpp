@@ -84,6 +84,29 @@ TEST_F(RayScene, DegenerateRaysHitNothing) {
   EXPECT_TRUE(ph().raycastAll({0, 0, 0}, {0, 0, 0}, 100).empty());
 }
 
+// A NaN or infinite number in a query is the caller's fault: the query finds
+// nothing and one warning (not one per call) says what was wrong. Zero
+// directions and reaches are ordinary and stay quiet.
+TEST_F(RayScene, NonFiniteQueriesAreRefusedAndReportedOnce) {
+  world().log().clearCapture();
+  RaycastHit hit;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(ph().raycast({0, 0, NAN}, {0, 0, 1}, hit, 100));
+    EXPECT_TRUE(ph().raycastAll({0, 0, 0}, {INFINITY, 0, 1}, 100).empty());
+  }
+  EXPECT_FALSE(ph().raycast({0, 0, 0}, {0, 0, 0}, hit, 100));
+  std::array<Collider*, 4> found{};
+  EXPECT_EQ(ph().overlapSphere({0, 0, 6}, -1.f, found), 0);
+  EXPECT_EQ(ph().overlapSphere({0, 0, 6}, NAN, found), 0);
+  EXPECT_TRUE(ph().overlapSphere({NAN, 0, 6}, 1.f, LayerMask::everything()).empty());
+  EXPECT_FALSE(ph().checkSphere({0, 0, 6}, INFINITY));
+  EXPECT_EQ(ph().overlapSphere({0, 0, 6}, 0.6f, found), 1) << "a valid query still works afterwards";
+
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "Consulta de rayo con origen o dirección no finitos"), 1);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "Consulta de esfera con centro no finito"), 1);
+  EXPECT_EQ(world().log().captured().size(), 2u);
+}
+
 TEST_F(RayScene, UnboundedRayKeepsItsPrecision) {
   RaycastHit hit;
   ASSERT_TRUE(ph().raycast({0, 0, 0}, {0, 0, 1}, hit, PhysicsService::kInfinity, LayerMask::of(kEnemy)));
