@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/required.h"
+
 namespace savia::test {
 namespace {
 
@@ -87,7 +89,7 @@ class ScreenshotTest : public ::testing::Test {
 
 TEST_F(ScreenshotTest, WritesTheLastFrameOfTheRun) {
   const Image a = shot("a.png", 10);
-  if (skipped) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  if (skipped) SAVIA_SKIP_OR_FAIL("no OpenGL 3.3 context on this machine");
   ASSERT_EQ(a.width, 160);
   ASSERT_EQ(a.height, 120);
   // The box in the middle, the banner text near the top.
@@ -109,7 +111,7 @@ TEST_F(ScreenshotTest, BadRequestsFailWithTheirExitCodes) {
   EXPECT_EQ(run({"--headless", "--screenshot", (dir / "x.png").string()}, &err), 2);
   EXPECT_NE(err.find("--screenshot"), std::string::npos) << err;
   const int rc = run({"--scene", kScene.string(), "--screenshot", (dir / "no" / "such" / "dir.png").string()}, &err);
-  if (rc == 5 && err.find("OpenGL") != std::string::npos) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  if (rc == 5 && err.find("OpenGL") != std::string::npos) SAVIA_SKIP_OR_FAIL("no OpenGL 3.3 context on this machine");
   EXPECT_EQ(rc, 5);
   EXPECT_NE(err.find("cannot write the screenshot"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(dir / "no"));

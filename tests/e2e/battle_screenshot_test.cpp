@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "support/required.h"
 #include "e2e/e2e_support.h"
 
 namespace savia::e2e {
@@ -66,7 +67,7 @@ bool hayXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 class BattleScreenshotTest : public E2eTest {};
 
 TEST_F(BattleScreenshotTest, ShowsTheLitSceneAndTheHeroInterface) {
-  if (!hayXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!hayXvfb()) SAVIA_SKIP_OR_FAIL("xvfb-run is not installed");
   const fs::path png = dir() / "batalla.png";
   RunResult r = run({"--scene", "Zona1", "--seed", "1", "--dt", "0.05", "--seconds", "2.5", "--resolution", "1280x720",
                      "--screenshot", png.string()},

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/gl_resources.h"
 #include "platform/ui/ui.h"
+#include "support/required.h"
 
 namespace savia::test {
 
@@ -59,7 +60,7 @@ int Picture::count(const glm::vec3& c, float tolerance) const {
 
 void GlTest::SetUp() {
   WorldTest::SetUp();
-  if (!shared().ok) GTEST_SKIP() << "no OpenGL 3.3 context: " << shared().error;
+  if (!shared().ok) SAVIA_SKIP_OR_FAIL("no OpenGL 3.3 context: " + shared().error);
   world().input().setScreenSize(kWidth, kHeight);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_service.h"
 #include "platform/audio/audio_source.h"
+#include "support/required.h"
 #include "support/world_fixture.h"
 
 namespace savia::test {
@@ -35,7 +36,7 @@ class OpenALLoopbackTest : public WorldTest {
  public:
   void SetUp() override {
     WorldTest::SetUp();
-    if (!OpenALBackend::loopbackAvailable()) GTEST_SKIP() << "this OpenAL has no ALC_SOFT_loopback";
+    if (!OpenALBackend::loopbackAvailable()) SAVIA_SKIP_OR_FAIL("this OpenAL has no ALC_SOFT_loopback");
   }
   OpenALBackend& useLoopback(int maxVoices = 256) {
     std::string error;
