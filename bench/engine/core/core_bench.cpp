@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/engine.h"
+#include "platform/physics/physics.h"
 
 // Counting global allocator ----------------------------------------------------
 // Replaces the global operator new/delete for the whole benchmark program; it
@@ -209,6 +210,59 @@ void BM_CloneTemplate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CloneTemplate)->Unit(benchmark::kMicrosecond);
+
+
+// Contacts every step: 100 trigger spheres on kinematic bodies sweep back and
+// forth across 100 boxes, so pairs start and end all the time and each one is
+// told to a component. Pair bookkeeping and delivery must not reach the heap.
+class BancoContacto : public Component {
+  SAVIA_COMPONENT(BancoContacto)
+ public:
+  static void reflect(Reflect<BancoContacto>&) {}
+  int enters = 0;
+  void onTriggerEnter(Collider&) override { ++enters; }
+  void onTriggerExit(Collider&) override { --enters; }
+};
+SAVIA_REGISTER(BancoContacto)
+
+class BancoVaiven : public Component {
+  SAVIA_COMPONENT(BancoVaiven)
+ public:
+  static void reflect(Reflect<BancoVaiven>&) {}
+  float phase = 0;
+  void fixedUpdate() override {
+    phase += 0.02f;
+    glm::vec3 p = transform().position();
+    p.x = static_cast<float>(static_cast<int>(phase * 10) % 4);  // 0, 1, 2, 3: in and out of a box
+    transform().setPosition(p);
+  }
+};
+SAVIA_REGISTER(BancoVaiven)
+
+void BM_TriggerContacts(benchmark::State& state) {
+  World world(benchOptions());
+  world.log().setConsole(false);
+  for (int i = 0; i < 100; ++i) {
+    GameObject& box = world.createObject("Caja");
+    box.transform().setPosition({1.5f, 0, i * 3.f});
+    box.addComponent<BoxCollider>().size = glm::vec3(1);
+    box.addComponent<BancoContacto>();
+    GameObject& ball = world.createObject("Sensor");
+    ball.transform().setPosition({0, 0, i * 3.f});
+    auto& sphere = ball.addComponent<SphereCollider>();
+    sphere.radius = 0.4f;
+    sphere.isTrigger = true;
+    ball.addComponent<RigidBody>().isKinematic = true;
+    ball.addComponent<BancoContacto>();
+    ball.addComponent<BancoVaiven>();
+  }
+  for (int i = 0; i < 60; ++i) world.step(0.02f);  // every pair seen at least once
+  std::uint64_t frameAllocations = 0;
+  for (auto _ : state) countedStep(world, frameAllocations);
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(frameAllocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TriggerContacts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace savia

@@ -31,7 +31,7 @@ btTransform poseOf(const glm::vec3& p, const glm::quat& q) { return btTransform(
 
 // The objects told about a contact of collider e: its own object, and the
 // body's object when the collider sits on a child.
-void recipientsOf(const ColliderEntry& e, std::vector<Handle<GameObject>>& out) {
+void recipientsOf(const ColliderEntry& e, PooledVector<Handle<GameObject>>& out) {
   out.push_back(e.object->handle());
   if (e.body && e.body->object != e.object) out.push_back(e.body->object->handle());
 }
@@ -39,7 +39,7 @@ void recipientsOf(const ColliderEntry& e, std::vector<Handle<GameObject>>& out) 
 template <class Fn>
 void forEachComponent(GameObject& to, Fn&& fn) {
   if (!to.activeInHierarchy() || to.isDestroyed()) return;
-  std::vector<Handle<Component>> list;
+  PooledVector<Handle<Component>> list;  // recycled: contacts every step must not reach the heap
   list.reserve(to.components().size());
   for (auto& c : to.components()) list.push_back(c->handle());
   for (auto& h : list) {
@@ -214,7 +214,7 @@ void Scene::removeCollider(Collider& c, bool deliver) {
     Handle<Collider> other;
   };
   std::vector<Exit> exits;
-  std::vector<Handle<GameObject>> mine, theirs;
+  PooledVector<Handle<GameObject>> mine, theirs;
   for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
     TriggerPair& p = it->second;
     if (p.ea != e && p.eb != e) {
@@ -714,10 +714,11 @@ void Scene::detectContacts() {
   struct Touch {
     ColliderEntry* a = nullptr;  // smaller serial
     ColliderEntry* b = nullptr;
-    std::vector<ContactPoint> points;  // normals from b towards a
+    PooledVector<ContactPoint> points;  // normals from b towards a
   };
-  std::map<PairKey, Touch> touches;
-  std::vector<PairKey> entered;
+  std::pmr::map<PairKey, Touch> touches{&nodePool};
+  std::vector<PairKey>& entered = enteredScratch_;
+  entered.clear();
 
   btBroadphasePairArray& pairs = dynamics.getPairCache()->getOverlappingPairArray();
   btManifoldArray manifolds;
@@ -773,12 +774,9 @@ void Scene::detectContacts() {
     }
   }
 
-  struct Exit {
-    Handle<GameObject> to;
-    Handle<Collider> other;
-  };
-  std::vector<Exit> exits;
-  std::vector<Handle<GameObject>> side;
+  std::vector<PendingExit>& exits = exitScratch_;
+  exits.clear();
+  PooledVector<Handle<GameObject>> side;
   for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
     TriggerPair& p = it->second;
     if (p.stamp == stamp_) {
@@ -796,7 +794,8 @@ void Scene::detectContacts() {
     it = triggerPairs.erase(it);
   }
 
-  std::vector<PairKey> newTouches;
+  std::vector<PairKey>& newTouches = newTouchScratch_;
+  newTouches.clear();
   for (auto& [key, t] : touches) {
     auto [it, inserted] = touchPairs.try_emplace(key);
     it->second.stamp = stamp_;
@@ -815,7 +814,7 @@ void Scene::detectContacts() {
     auto it = triggerPairs.find(key);
     if (it == triggerPairs.end() || it->second.delivered) continue;
     it->second.delivered = true;
-    std::vector<std::pair<Handle<GameObject>, Handle<Collider>>> calls;
+    PooledVector<std::pair<Handle<GameObject>, Handle<Collider>>> calls;
     side.clear();
     recipientsOf(*it->second.ea, side);
     for (auto& h : side) calls.emplace_back(h, it->second.b);
@@ -851,7 +850,7 @@ void Scene::detectContacts() {
       forA.contacts.push_back(p);
       forB.contacts.push_back({p.point, -p.normal, p.separation, p.otherCollider, p.thisCollider});
     }
-    std::vector<std::pair<Handle<GameObject>, const Collision*>> calls;
+    PooledVector<std::pair<Handle<GameObject>, const Collision*>> calls;
     side.clear();
     recipientsOf(*t.a, side);
     for (auto& h : side) calls.emplace_back(h, &forA);

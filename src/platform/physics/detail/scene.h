@@ -282,8 +282,8 @@ class Scene {
   std::pmr::unsynchronized_pool_resource nodePool;
   std::pmr::unordered_map<const Transform*, ColliderEntry*> collidersByTransform{&nodePool};
   std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;
-  std::map<PairKey, TriggerPair> triggerPairs;
-  std::map<PairKey, TouchPair> touchPairs;
+  std::pmr::map<PairKey, TriggerPair> triggerPairs{&nodePool};
+  std::pmr::map<PairKey, TouchPair> touchPairs{&nodePool};
 
   // Scratch space of the queries (kept to avoid allocating per query).
   std::vector<std::pair<std::uint64_t, Collider*>> overlapScratch;
@@ -316,6 +316,15 @@ class Scene {
   std::vector<Handle<GameObject>> regroup_;
   std::vector<Transform*> treeScratch_;
   std::uint32_t stamp_ = 0;
+  // Kept between steps so that contacts starting and ending every step do not
+  // reach the heap (their lists can outgrow the block pool's largest block).
+  struct PendingExit {
+    Handle<GameObject> to;
+    Handle<Collider> other;
+  };
+  std::vector<PendingExit> exitScratch_;
+  std::vector<PairKey> enteredScratch_;
+  std::vector<PairKey> newTouchScratch_;
 };
 
 // Contact delivery to the components of one object.
