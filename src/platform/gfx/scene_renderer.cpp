@@ -250,7 +250,7 @@ struct SceneRenderer::Impl {
     for (auto& [tex, target] : targets)
       if (!target.owner.expired() && tex->name == name && target.fb.colorTexture())
         return {target.fb.colorTexture(), true};
-    const std::string key = w.assets().root().string() + "|" + name;
+    const std::string key = w.service<AssetStore>().root().string() + "|" + name;
     auto it = sprites.find(key);
     if (it == sprites.end()) {
       std::unique_ptr<GlTexture> tex;
@@ -259,7 +259,7 @@ struct SceneRenderer::Impl {
           hasExtension ? std::vector<std::string>{name} : std::vector<std::string>{"sprites/" + name + ".png", name + ".png"};
       std::string error, firstError;
       for (const std::string& c : candidates) {
-        const std::filesystem::path file = w.assets().locate(c, error);
+        const std::filesystem::path file = w.service<AssetStore>().locate(c, error);
         if (file.empty()) {
           if (firstError.empty()) firstError = error;
           continue;

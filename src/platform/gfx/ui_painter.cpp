@@ -491,7 +491,7 @@ void UiPainter::drawScreen(World& world, int targetWidth, int targetHeight) {
   if (!m.inFrame || targetWidth <= 0 || targetHeight <= 0) return;
   UiService* ui = world.findService<UiService>();
   if (!ui) return;
-  const Input& input = world.input();
+  const Input& input = world.service<Input>();
   const float W = static_cast<float>(std::max(1, input.screenWidth()));
   const float H = static_cast<float>(std::max(1, input.screenHeight()));
   m.beginList(m.fontTexture);

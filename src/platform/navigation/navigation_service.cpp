@@ -234,10 +234,6 @@ NavigationService::~NavigationService() {
   for (Marker& m : markers_) *m.slot = -1;
 }
 
-bool samplePosition(World& world, const glm::vec3& point, float maxDistance, NavMeshHit& out) {
-  return world.service<NavigationService>().samplePosition(point, maxDistance, out);
-}
-
 // Markers ---------------------------------------------------------------------
 
 void NavigationService::markDirty() {

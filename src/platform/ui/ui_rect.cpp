@@ -13,7 +13,7 @@ SAVIA_REGISTER(UiCanvas)
 SAVIA_REGISTER(UiRect)
 
 float UiCanvas::scaleFactor() const {
-  const Input& input = world().input();
+  const Input& input = world().service<Input>();
   const float w = static_cast<float>(input.screenWidth()), h = static_cast<float>(input.screenHeight());
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
   // Blended in log space, so a screen twice as wide and half as tall as the
@@ -53,7 +53,7 @@ struct Frame {
 
 Frame screenFrame(World& w) {
   Frame f;
-  const Input& input = w.input();
+  const Input& input = w.service<Input>();
   f.rmax = {static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
   f.pivot = f.rmax * 0.5f;
   return f;

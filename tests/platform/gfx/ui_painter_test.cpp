@@ -150,7 +150,7 @@ TEST_P(ButtonLookTest, ButtonImageShowsItsState) {
   b.addComponent<UiImage>();
   b.addComponent<UiButton>().interactable = c.interactable;
   if (c.locked) world().service<UiService>().setCursor(CursorLockMode::Locked, false);
-  Input& in = world().input();
+  Input& in = world().service<Input>();
   in.mouseMoveEvent(c.hover || c.press ? glm::vec2(80, 60) : glm::vec2(5, 5));
   if (c.press) in.mouseButtonEvent(0, true);
   frames(1);
