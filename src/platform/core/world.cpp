@@ -1,3 +1,10 @@
+// The World, in order:
+//   - construction, teardown and the service list;
+//   - the frame loop (docs/lifecycle.md, "One frame, in order");
+//   - delayed calls (invoke);
+//   - objects: creation, entering the world, activation, layers, finding;
+//   - cloning; destruction (deferred, delayed, of components);
+//   - the scene swap hooks used by the scene service.
 #include "platform/core/world.h"
 
 #include <algorithm>
