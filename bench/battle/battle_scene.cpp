@@ -44,7 +44,7 @@ void TorretaBench::update() {
   espera_ += intervalo;
   const glm::vec3 yo = transform().position();
   const glm::vec3 boca = yo + glm::vec3(0, 3, 0);
-  PhysicsService& ph = physics(world());
+  PhysicsService& ph = world().service<PhysicsService>();
   const int n = ph.overlapSphere(yo, alcance, buffer_, LayerMask::of(kLayerZombies));
   Collider* mejor = nullptr;
   float d2 = 0;
@@ -84,7 +84,7 @@ void VistaZombieBench::update() {
   const float largo = glm::length(hacia);
   if (largo < 1e-4f) return;
   RaycastHit hit;
-  physics(world()).raycast(ojo, hacia / largo, hit, largo, mascara({kLayerCasas, kLayerSuelo}), QueryTriggers::Ignore);
+  world().service<PhysicsService>().raycast(ojo, hacia / largo, hit, largo, mascara({kLayerCasas, kLayerSuelo}), QueryTriggers::Ignore);
   ++rayos;
 }
 
@@ -185,7 +185,7 @@ Battle::Battle(std::uint64_t seed) {
   }
 
   nav = &w.service<NavigationService>();
-  phys = &physics(w);
+  phys = &w.service<PhysicsService>();
   nav->rebuild();
   w.step(kFrame);
 }

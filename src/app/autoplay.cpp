@@ -7,6 +7,7 @@
 #include "combat/zombie_contador.h"
 #include "heroes/vornak_shoot.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_service.h"
 #include "player/jugador_manager.h"
 #include "waves/oleadas.h"
 
@@ -117,7 +118,7 @@ void Autoplay::comprobarFinal() {
   if (!batallaVista_) {
     // A scene without a wave director or heroes has no battle to watch.
     world().log().warning("Autoplay: la escena \"{0}\" no tiene ni director de oleadas ni héroes; no hay batalla",
-                          world().activeSceneName());
+                          world().service<SceneService>().activeSceneName());
     resumen_.final = ResumenBatalla::Final::SinBatalla;
     terminado_ = true;
     return;
@@ -138,7 +139,7 @@ std::string Autoplay::summaryText() const {
     case ResumenBatalla::Final::SinTerminar: break;
   }
   std::string out = "== Resumen de la batalla ==\n";
-  out += fmt::format("Escena:            {}\n", world().activeSceneName());
+  out += fmt::format("Escena:            {}\n", world().service<SceneService>().activeSceneName());
   out += fmt::format("Resultado:         {}\n", final);
   out += fmt::format("Oleadas superadas: {} de {}\n", r.oleadasSuperadas, r.oleadasTotales);
   out += fmt::format("Zombis:            {} soltados, {} eliminados\n", r.zombisSoltados, r.zombisEliminados);

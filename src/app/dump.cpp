@@ -1,6 +1,7 @@
 #include "app/dump.h"
 
 #include "platform/data/codecs.h"
+#include "platform/scene/scene_service.h"
 
 namespace savia {
 
@@ -28,7 +29,7 @@ nlohmann::json dumpObject(GameObject& o) {
 
 nlohmann::json dumpWorld(World& world) {
   json out;
-  out["scene"] = world.activeSceneName();
+  out["scene"] = world.service<SceneService>().activeSceneName();
   out["frames"] = world.time().frameCount;
   out["time"] = world.time().time;
   json objects = json::array();

@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/scene_service.h"
 
 namespace savia {
 
@@ -36,11 +37,11 @@ int loadScriptAndScene(World& world, const CommandLine& cl) {
       for (auto& e : script.errors) std::fprintf(stderr, "savia: %s\n", e.c_str());
       return kExitBadCommandLine;
     }
-    world.input().setScript(std::move(script.events));
+    world.service<Input>().setScript(std::move(script.events));
   }
 
   const std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
-  if (!world.loadSceneNow(scene)) {
+  if (!world.service<SceneService>().loadSceneNow(scene)) {
     std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
     return kExitSceneFailed;
   }
@@ -78,7 +79,7 @@ int runHeadless(const CommandLine& cl) {
   const long frames = autoplay && !cl.frames && !cl.seconds ? std::lround(Autoplay::kLimitePorDefecto / cl.dt)
                                                             : fixedRunFrames(cl);
   for (long i = 0; i < frames && !(autoplay && autoplay->finished()); ++i) world.step(cl.dt);
-  world.prefs().save();
+  world.service<PrefsService>().save();
   if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);
   return writeDumpIfAsked(world, cl);
 }

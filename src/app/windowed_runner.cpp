@@ -18,6 +18,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/window/frame_pacer.h"
 #include "platform/window/window.h"
+#include "platform/scene/scene_service.h"
 
 namespace savia {
 
@@ -62,14 +63,14 @@ int runScreenshot(const CommandLine& cl) {
   World world(worldOptions(cl, false));
   if (int rc = openLogFile(world, cl); rc != kExitOk) return rc;
   if (!warning.empty()) world.log().warning("{0}", warning);
-  world.input().setScreenSize(w, h);
+  world.service<Input>().setScreenSize(w, h);
   QualitySettings& quality = world.service<QualitySettings>();
   quality.reportActualDisplay(w, h, FullScreenMode::Windowed);
   if (int rc = loadScriptAndScene(world, cl); rc != kExitOk) return rc;
 
   const long frames = cl.frames ? *cl.frames : (cl.seconds ? fixedRunFrames(cl) : 1);
   for (long i = 0; i < frames; ++i) {
-    world.input().setScreenSize(w, h);
+    world.service<Input>().setScreenSize(w, h);
     world.step(cl.dt);
     // The picture keeps the size asked for on the command line.
     if (quality.applied().screenWidth != w || quality.applied().screenHeight != h)
@@ -83,7 +84,7 @@ int runScreenshot(const CommandLine& cl) {
     std::fprintf(stderr, "savia: cannot write the screenshot %s (%s)\n", cl.screenshot.c_str(), error.c_str());
     return kExitScreenshotFailed;
   }
-  world.prefs().save();
+  world.service<PrefsService>().save();
   return writeDumpIfAsked(world, cl);
 }
 
@@ -117,7 +118,7 @@ int runWindowed(const CommandLine& cl) {
     return kExitBadCommandLine;
   }
   if (!warning.empty()) world.log().warning("{0}", warning);
-  world.input().setScreenSize(window.width(), window.height());
+  world.service<Input>().setScreenSize(window.width(), window.height());
   world.service<AudioService>();  // opens the sound device now (or warns once that there is none)
 
   FramePacer pacer(cl.maxFps.value_or(kDefaultFps));
@@ -127,7 +128,7 @@ int runWindowed(const CommandLine& cl) {
 
   Autoplay* autoplay = cl.autoplay ? &world.service<Autoplay>() : nullptr;
   const std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
-  if (!world.loadSceneNow(scene)) {
+  if (!world.service<SceneService>().loadSceneNow(scene)) {
     std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
     return kExitSceneFailed;
   }
@@ -144,7 +145,7 @@ int runWindowed(const CommandLine& cl) {
     presenter.frame(world);
     if (autoplay && autoplay->finished()) break;
   }
-  world.prefs().save();
+  world.service<PrefsService>().save();
   if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);
   return kExitOk;
 }

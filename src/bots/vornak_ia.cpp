@@ -50,13 +50,13 @@ void VornakIA::caminar(bool valor) {
 
 void VornakIA::MoverA(const glm::vec3& destino) {
   NavMeshHit punto;
-  if (samplePosition(world(), destino, kRadioBusquedaMalla, punto)) agent->setDestination(punto.position);
+  if (world().service<NavigationService>().samplePosition(destino, kRadioBusquedaMalla, punto)) agent->setDestination(punto.position);
 }
 
 glm::vec3 VornakIA::destinoSeguro(const glm::vec3& direccion, float distancia) {
   const glm::vec3 yo = transform().position();
   NavMeshHit punto;
-  if (samplePosition(world(), yo + direccion * distancia, kRadioDestinoSeguro, punto)) return punto.position;
+  if (world().service<NavigationService>().samplePosition(yo + direccion * distancia, kRadioDestinoSeguro, punto)) return punto.position;
   return yo;
 }
 
@@ -78,7 +78,7 @@ void VornakIA::update() {
   const glm::vec3 yo = transform().position();
 
   std::array<Collider*, 50> zombis{};
-  const int n = physics(world()).overlapSphere(yo, radioDeteccion, zombis, layerZombies);
+  const int n = world().service<PhysicsService>().overlapSphere(yo, radioDeteccion, zombis, layerZombies);
 
   objetivoActual.reset();
   float mejor = 0;
@@ -138,7 +138,7 @@ bool VornakIA::TieneLineaDeTiro() {
   const glm::vec3 direccion = normalizarOCero(puntoDeApuntado() - origen);
   RaycastHit golpe;
   const LayerMask mascara{layerZombies.bits | layerObstaculos.bits};
-  if (!physics(world()).raycast(origen, direccion, golpe, rangoDisparo, mascara)) return false;
+  if (!world().service<PhysicsService>().raycast(origen, direccion, golpe, rangoDisparo, mascara)) return false;
   return layerZombies.contains(golpe.collider->gameObject().layer());
 }
 
@@ -150,11 +150,11 @@ std::optional<glm::vec3> VornakIA::BuscarPosicionLateral() {
   const std::array<glm::vec3, 4> direcciones{t.right(), -t.right(), t.forward(), -t.forward()};
   for (const glm::vec3& dir : direcciones) {
     NavMeshHit punto;
-    if (!samplePosition(world(), yo + dir * kPasoLateral, kRadioBusquedaMalla, punto)) continue;
+    if (!world().service<NavigationService>().samplePosition(yo + dir * kPasoLateral, kRadioBusquedaMalla, punto)) continue;
     const glm::vec3 desde = punto.position + glm::vec3(0, kAlturaLateral, 0);
     const glm::vec3 haciaObjetivo = normalizarOCero(apuntado - desde);
     RaycastHit golpe;
-    if (!physics(world()).raycast(desde, haciaObjetivo, golpe, rangoDisparo, layerObstaculos)) return punto.position;
+    if (!world().service<PhysicsService>().raycast(desde, haciaObjetivo, golpe, rangoDisparo, layerObstaculos)) return punto.position;
   }
   return std::nullopt;
 }

@@ -30,7 +30,7 @@ void BriselPorCentro::update() {
   const LayerMask mascara{layerZombies.bits | layerObstaculos.bits | layerCurables.bits};
 
   RaycastHit golpe;
-  if (physics(world()).raycast(transform().position(), direccion, golpe, paso, mascara, QueryTriggers::Collide)) {
+  if (world().service<PhysicsService>().raycast(transform().position(), direccion, golpe, paso, mascara, QueryTriggers::Collide)) {
     if (GameObject* golpeado = golpe.gameObject()) {
       Impactar(*golpeado, golpe.point);
       return;
@@ -56,7 +56,7 @@ void BriselPorCentro::Impactar(GameObject& golpeado, const glm::vec3& punto) {
 }
 
 void BriselPorCentro::DanioEnArea(GameObject& golpeado, const glm::vec3& punto) {
-  PhysicsService& fisica = physics(world());
+  PhysicsService& fisica = world().service<PhysicsService>();
   // Each collider counts on its own; only the one the ray touched (by its
   // object) is spared, so the direct hit is not paid twice through it.
   for (Collider* c : fisica.overlapSphere(punto, radioExplosion, layerZombies, QueryTriggers::Collide)) {
@@ -77,7 +77,7 @@ void BriselPorCentro::DanioEnArea(GameObject& golpeado, const glm::vec3& punto) 
 
 void BriselPorCentro::CuracionEnArea(GameObject& golpeado, const glm::vec3& punto) {
   applyHeal(golpeado, cantidadCuracionImpacto);
-  for (Collider* c : physics(world()).overlapSphere(punto, radioCuracion, layerCurables, QueryTriggers::Collide)) {
+  for (Collider* c : world().service<PhysicsService>().overlapSphere(punto, radioCuracion, layerCurables, QueryTriggers::Collide)) {
     GameObject& objeto = c->gameObject();
     if (&objeto == &golpeado) continue;
     applyHeal(objeto, cantidadCuracionArea);

@@ -33,7 +33,7 @@ void SimpleGravity::update() {
     }
     return;
   }
-  isGrounded = physics(world()).checkSphere(pies->position(), feetRadius, layerSuelo);
+  isGrounded = world().service<PhysicsService>().checkSphere(pies->position(), feetRadius, layerSuelo);
   if (RigidBody* body = cuerpo(); body && isGrounded) {
     glm::vec3 v = body->velocity();
     if (v.y < 0) {

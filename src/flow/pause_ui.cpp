@@ -34,7 +34,7 @@ void PauseUI::mostrarTexto(bool visible) {
 void PauseUI::start() { mostrarTexto(false); }
 
 void PauseUI::update() {
-  if (!world().input().getKeyDown("Escape")) return;
+  if (!world().service<Input>().getKeyDown("Escape")) return;
   if (isPaused)
     ResumeGame();
   else

@@ -28,7 +28,7 @@ Routine QuibberExplosion::Mecha() {
 void QuibberExplosion::Explotar() {
   const glm::vec3 centro = transform().position();
   const int danio = truncateDamage(daño);
-  for (Collider* c : physics(world()).overlapSphere(centro, radioDaño, LayerMask::everything()))
+  for (Collider* c : world().service<PhysicsService>().overlapSphere(centro, radioDaño, LayerMask::everything()))
     if (auto* contador = c->gameObject().getComponent<ZombieContador>()) contador->RecibirImpacto(danio);
   if (efectoExplosion)
     if (GameObject* efecto = world().instantiate(efectoExplosion, centro, glm::quat(1, 0, 0, 0))) efecto->setActive(true);

@@ -45,7 +45,7 @@ void SkritExplode::ActivarHabilidad() {
 }
 
 void SkritExplode::update() {
-  if (world().input().getKeyDown(teclaActivacion.name)) ActivarHabilidad();
+  if (world().service<Input>().getKeyDown(teclaActivacion.name)) ActivarHabilidad();
   if (!enCooldown) return;
 
   const double pasado = world().time().time - static_cast<double>(tiempoUltimaQuibber);

@@ -32,7 +32,7 @@ void SkritExplosion::Explotar() {
   const glm::vec3 centro = transform().position();
   const LayerMask consulta{zombieLayer.bits | saludLayer.bits | otrasLayer.bits};
   const int danioZombie = truncateDamage(daño);
-  for (Collider* c : physics(world()).overlapSphere(centro, radioDaño, consulta)) {
+  for (Collider* c : world().service<PhysicsService>().overlapSphere(centro, radioDaño, consulta)) {
     const int capa = c->gameObject().layer();
     if (zombieLayer.contains(capa))
       applyZombieDamage(*c, danioZombie);

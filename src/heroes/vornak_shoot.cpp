@@ -62,7 +62,7 @@ void VornakShoot::onEnable() {
 void VornakShoot::update() {
   SimpleGravity* gravedad = simpleGravity.get();
   if (!briselOriginal || !puntoDisparo || !gravedad || !playerMovement) return;
-  Input& input = world().input();
+  Input& input = world().service<Input>();
   Animator* anim = animator.get();
 
   const bool enSuelo = gravedad->EstaEnSuelo() && !_forcedAirTime;
@@ -122,7 +122,7 @@ void VornakShoot::Disparo() {
   glm::vec3 direccion = rayo.direction;
   RaycastHit golpe;
   const LayerMask mascara{~layerObstaculo.bits};
-  if (physics(world()).raycast(rayo, golpe, distanciaDisparo, mascara, QueryTriggers::Ignore))
+  if (world().service<PhysicsService>().raycast(rayo, golpe, distanciaDisparo, mascara, QueryTriggers::Ignore))
     direccion = normalizarOCero(golpe.point - puntoDisparo->position());
 
   Animator* anim = animator.get();

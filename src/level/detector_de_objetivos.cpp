@@ -25,7 +25,7 @@ bool DetectorDeObjetivos::hayColliderActivoEnCapa() const {
 void DetectorDeObjetivos::Chequear() {
   bufferColliders.fill(nullptr);
   const int encontrados =
-      physics(world()).overlapSphere(transform().position(), radioDeteccion, std::span<Collider*>(bufferColliders),
+      world().service<PhysicsService>().overlapSphere(transform().position(), radioDeteccion, std::span<Collider*>(bufferColliders),
                                      capaObjetivo);
   // Nothing in range still counts when such a target is active anywhere in
   // the loaded scenes: the detector then fires at its first check.

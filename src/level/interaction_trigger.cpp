@@ -20,7 +20,7 @@ void InteractionTrigger::start() { mostrarTexto(false); }
 void InteractionTrigger::update() {
   std::array<Collider*, 1> encontrado{};
   const bool hayAlguien =
-      physics(world()).overlapSphere(transform().position(), detectionRadius, std::span<Collider*>(encontrado),
+      world().service<PhysicsService>().overlapSphere(transform().position(), detectionRadius, std::span<Collider*>(encontrado),
                                      targetLayer) > 0;
   if (hayAlguien && !isTargetDetected) {
     isTargetDetected = true;

@@ -5,7 +5,7 @@ namespace savia {
 SAVIA_REGISTER(TabToggleObjects)
 
 void TabToggleObjects::update() {
-  if (!world().input().getKeyDown("Tab")) return;
+  if (!world().service<Input>().getKeyDown("Tab")) return;
   alternativoActivo = !alternativoActivo;
   if (GameObject* o = objetoOriginal.get()) o->setActive(!alternativoActivo);
   if (GameObject* o = objetoAlternativo.get()) o->setActive(alternativoActivo);

@@ -20,4 +20,5 @@
 #include "platform/input/player_input.h"
 #include "platform/input/keys.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/scene_service.h"
 #include "platform/ui/ui.h"

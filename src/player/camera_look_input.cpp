@@ -33,7 +33,7 @@ void CameraLookInput::awake() {
 }
 
 void CameraLookInput::CargarSensibilidadDesdePrefs() {
-  Prefs& prefs = world().prefs();
+  Prefs& prefs = world().service<PrefsService>();
   actualNormalSensitivity = static_cast<float>(prefs.getInt(SensibilidadNormalKey, DefSensNormal)) * SensFactor;
   actualZoomSensitivity = static_cast<float>(prefs.getInt(SensibilidadZoomKey, DefSensZoom)) * SensFactor;
   if (!(actualNormalSensitivity > 0)) actualNormalSensitivity = kSensNormalMinima;
@@ -79,7 +79,7 @@ void CameraLookInput::update() {
 }
 
 void CameraLookInput::ManejarInputDerecho() {
-  Input& input = world().input();
+  Input& input = world().service<Input>();
   const auto& toques = input.touches();
   // The owning finger may have lifted while this rig was not running (hero
   // hidden, component off): its end was never seen here. A finger id that is
@@ -144,7 +144,7 @@ void CameraLookInput::HandleRaycast() {
   const Ray rayo = camara->viewportPointToRay({0.5f, 0.5f, 0});
   UiImage* normal = punteroNormal.get();
   UiImage* zoom = punteroZoom.get();
-  if (physics(world()).raycast(rayo, golpe, PhysicsService::kInfinity, targetLayers)) {
+  if (world().service<PhysicsService>().raycast(rayo, golpe, PhysicsService::kInfinity, targetLayers)) {
     UiImage* enUso = (isZooming && zoom) ? zoom : normal;
     if (enUso) enUso->color = kRojo;
   } else {
@@ -185,7 +185,7 @@ void CameraLookInput::lateUpdate() {
   glm::vec3 deseado = posicionPivotActual;
 
   RaycastHit golpe;
-  if (physics(world()).raycast(origen, direccion, golpe, distancia, colisionLayers))
+  if (world().service<PhysicsService>().raycast(origen, direccion, golpe, distancia, colisionLayers))
     deseado = origen + direccion * std::max(golpe.distance - margen, kAcercamientoMinimo);
 
   transform().setPosition(glm::mix(transform().position(), deseado, std::clamp(dt * suavizado, 0.f, 1.f)));

@@ -61,7 +61,7 @@ void JugadorManager::start() {
 void JugadorManager::update() {
   GameObject* actual = vivo(jugadorActual);
   if (!actual || !actual->activeInHierarchy()) ForzarCambioDeJugador();
-  Input& input = world().input();
+  Input& input = world().service<Input>();
   if (input.getKeyDown(kTeclaCambio)) CambiarJugador();
   if (input.getKeyDown(kTeclaCamara)) {
     usandoCamaraSecundaria = !usandoCamaraSecundaria;

@@ -15,12 +15,12 @@ void Player::start() {
     return;
   }
   rb->freezeRotation = true;
-  defaultGravity = physics(world()).gravity().y;
+  defaultGravity = world().service<PhysicsService>().gravity().y;
 }
 
 void Player::update() {
   if (!rb) return;
-  PhysicsService& fisica = physics(world());
+  PhysicsService& fisica = world().service<PhysicsService>();
   if (Transform* pies = feetPosition.get())
     isGrounded = fisica.checkSphere(pies->position(), feetRadius, layerSuelo);
   else {

@@ -22,7 +22,7 @@ void PantallaRevivir::update() {
   if (UiText* texto = textoCuenta.get())
     texto->text = std::string(kTextoCuenta) + std::to_string(static_cast<long long>(std::ceil(tiempoRestante)));
 
-  if (world().input().getKeyDown(kTeclaRevivir)) {
+  if (world().service<Input>().getKeyDown(kTeclaRevivir)) {
     Revivir();
     return;
   }

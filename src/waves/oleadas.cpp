@@ -4,6 +4,7 @@
 
 #include "platform/navigation/navigation_service.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/scene_service.h"
 
 namespace savia {
 
@@ -51,7 +52,7 @@ void Oleadas::ElegirVariantes() {
 }
 
 void Oleadas::PrecalcularPuntosOptimos() {
-  PhysicsService& fisica = physics(world());
+  PhysicsService& fisica = world().service<PhysicsService>();
   Random& azar = world().random();
   for (GrupoOleada& g : gruposOleadas) {
     DatosOleada* v = g.varianteElegida();
@@ -73,7 +74,7 @@ void Oleadas::PrecalcularPuntosOptimos() {
           continue;
         if (fisica.checkSphere(hit.point, kRadioLibreDeObstaculos, layerObstaculos)) continue;
         NavMeshHit enMalla;
-        if (!samplePosition(world(), hit.point, kDistanciaMallaMax, enMalla)) continue;
+        if (!world().service<NavigationService>().samplePosition(hit.point, kDistanciaMallaMax, enMalla)) continue;
         puntos.push_back(enMalla.position);
       }
     }
@@ -222,8 +223,8 @@ void Oleadas::LanzarOleadaExtraSinMusica(int indice) {
 // Presentation and flow -----------------------------------------------------------
 
 void Oleadas::ComprobarTeclaFinal() {
-  if (esperandoReinicio && world().input().getKeyDown("E") && !nombreEscenaFinal.empty())
-    world().loadScene(nombreEscenaFinal);
+  if (esperandoReinicio && world().service<Input>().getKeyDown("E") && !nombreEscenaFinal.empty())
+    world().service<SceneService>().loadScene(nombreEscenaFinal);
 }
 
 void Oleadas::GuardarEscalasOriginales() {

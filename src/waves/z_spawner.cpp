@@ -51,7 +51,7 @@ glm::vec3 ZSpawner::PuntoSobreCollider(World& world, const Collider& collider) {
   const float z = world.random().range(b.center.z - b.extents.z, b.center.z + b.extents.z);
   const glm::vec3 origen{x, b.center.y + b.extents.y + 10, z};
   RaycastHit hit;
-  if (physics(world).raycast(origen, {0, -1, 0}, hit, 50, world.layers().defaultRaycastMask())) return hit.point;
+  if (world.service<PhysicsService>().raycast(origen, {0, -1, 0}, hit, 50, world.layers().defaultRaycastMask())) return hit.point;
   return {x, b.center.y - b.extents.y, z};
 }
 

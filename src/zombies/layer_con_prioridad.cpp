@@ -17,7 +17,7 @@ float distancia2(const glm::vec3& a, const glm::vec3& b) {
 Transform* buscarObjetivoPorPrioridad(Transform& buscador, const BusquedaPorPrioridad& busqueda,
                                       std::span<Collider*> buffer) {
   World& world = buscador.gameObject().world();
-  PhysicsService& fisica = physics(world);
+  PhysicsService& fisica = world.service<PhysicsService>();
   const glm::vec3 origen = buscador.position();
 
   int mejorPrioridad = INT_MIN;

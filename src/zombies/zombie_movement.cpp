@@ -111,7 +111,7 @@ glm::vec3 ZombieMovement::ObtenerDestinoConDesvio(const glm::vec3& punto) {
       offsetDesvio_ = glm::vec3(0);
   }
   NavMeshHit hit;
-  if (samplePosition(world(), punto + offsetDesvio_, 2 * radioDesvio, hit)) return hit.position;
+  if (world().service<NavigationService>().samplePosition(punto + offsetDesvio_, 2 * radioDesvio, hit)) return hit.position;
   return punto;
 }
 
@@ -145,7 +145,7 @@ void ZombieMovement::Pasear() {
   if (a->hasPath() && a->remainingDistance() >= kFinDeCamino) return;
   const glm::vec3 punto = transform().position() + world().random().insideUnitSphere() * kRadioPaseo;
   NavMeshHit hit;
-  if (samplePosition(world(), punto, kRadioPaseo, hit)) MoverHacia(hit.position);
+  if (world().service<NavigationService>().samplePosition(punto, kRadioPaseo, hit)) MoverHacia(hit.position);
 }
 
 void ZombieMovement::ActualizarAnimacionCaminar() {

@@ -32,7 +32,7 @@ class AutoplayZonaTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     autoplay = &world().service<Autoplay>();
-    ASSERT_TRUE(world().loadSceneNow("Zona1"));
+    ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Zona1"));
   }
   SaludEntidad& salud(const char* heroe) { return *world().find(heroe, true)->getComponent<SaludEntidad>(); }
   PostMuerteHandler& revivir(const char* heroe) {

@@ -46,7 +46,7 @@ TEST_F(DisplayBridgeTest, WindowedResolutionRequestResizesTheWindow) {
   EXPECT_EQ(window().drawableWidth(), 200);
   EXPECT_EQ(window().drawableHeight(), 100);
   frame(bridge);
-  EXPECT_EQ(world().input().screenWidth(), 200);
+  EXPECT_EQ(world().service<Input>().screenWidth(), 200);
   EXPECT_EQ(quality().screenWidth(), 200);
   EXPECT_FALSE(window().fullscreen());
 }
@@ -60,7 +60,7 @@ TEST_F(DisplayBridgeTest, BorderlessFullScreenDrawsAtTheRequestedResolution) {
   EXPECT_EQ(window().width(), 320);
   EXPECT_EQ(window().height(), 180);
   frame(bridge);
-  EXPECT_EQ(world().input().screenWidth(), 320);
+  EXPECT_EQ(world().service<Input>().screenWidth(), 320);
   EXPECT_EQ(quality().fullScreenMode(), FullScreenMode::FullScreenWindow);
   // And back to a window.
   quality().setFullScreenMode(FullScreenMode::Windowed);

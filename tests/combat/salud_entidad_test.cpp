@@ -234,7 +234,7 @@ TEST(SaludEntidadTeardown, SceneChangeAndShutdownAreNotOutsideDestruction) {
     ASSERT_TRUE(world.log().openFile(logFile.string()));
     world.createObject("Casa").addComponent<SaludEntidad>();
     world.step(0.02f);
-    ASSERT_TRUE(world.loadSceneNow("Vacia"));
+    ASSERT_TRUE(world.service<SceneService>().loadSceneNow("Vacia"));
     EXPECT_FALSE(world.log().hasCaptured("ERROR CRÍTICO"));
     world.createObject("Otra").addComponent<SaludEntidad>();
     world.step(0.02f);

@@ -17,12 +17,12 @@ TEST_F(ClosingSceneTest, TheEKeyAfterTheLastWaveOpensTheClosingScene) {
   o.prefsDir = dir() / "prefs";
   World world(o);
   world.log().setConsole(false);
-  ASSERT_TRUE(world.loadSceneNow("Zona1"));
+  ASSERT_TRUE(world.service<SceneService>().loadSceneNow("Zona1"));
   InputEvent e;
   e.frame = 4;
   e.kind = InputEvent::Kind::KeyPress;
   e.key = "E";
-  world.input().setScript({e});
+  world.service<Input>().setScript({e});
   for (int i = 0; i < 2; ++i) world.step(0.05f);
   Oleadas* director = world.findObjectOfType<Oleadas>();
   ASSERT_TRUE(director);
@@ -30,7 +30,7 @@ TEST_F(ClosingSceneTest, TheEKeyAfterTheLastWaveOpensTheClosingScene) {
   // The game is complete as far as the director knows: the key now acts.
   director->esperandoReinicio = true;
   for (int i = 0; i < 4; ++i) world.step(0.05f);
-  EXPECT_EQ(world.activeSceneName(), "Final");
+  EXPECT_EQ(world.service<SceneService>().activeSceneName(), "Final");
   EXPECT_TRUE(world.find("Pantalla/Titulo"));
   EXPECT_EQ(world.log().countCaptured(LogLevel::Error, ""), 0);
   EXPECT_EQ(world.log().countCaptured(LogLevel::Warning, ""), 0);

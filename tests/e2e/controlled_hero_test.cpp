@@ -41,10 +41,10 @@ class ControlledHeroTest : public E2eTest {
     o.seed = 1;
     world_ = std::make_unique<World>(o);
     world_->log().setConsole(false);
-    ASSERT_TRUE(world_->loadSceneNow("Zona1"));
+    ASSERT_TRUE(world_->service<SceneService>().loadSceneNow("Zona1"));
     InputScriptResult script = loadInputScript(fs::path(SAVIA_TEST_DATA_DIR) / "e2e" / "jugador.json");
     ASSERT_TRUE(script.errors.empty()) << script.errors.front();
-    world_->input().setScript(std::move(script.events));
+    world_->service<Input>().setScript(std::move(script.events));
   }
   void TearDown() override {
     world_.reset();
@@ -123,7 +123,7 @@ TEST_F(ControlledHeroTest, TheKeysWalkJumpFireReloadSwitchGlideThrowAndPause) {
   hasta(85);
   const glm::vec3 mira = camara.position() + plano(camara.forward()) * 9.f;
   std::vector<std::string> errores;
-  GameObject* prototipo = world().assets().loadTemplate("templates/zombies/Zombie.json", errores);
+  GameObject* prototipo = world().service<AssetStore>().loadTemplate("templates/zombies/Zombie.json", errores);
   ASSERT_TRUE(prototipo) << (errores.empty() ? "" : errores.front());
   Template plantilla{prototipo->handle(), "templates/zombies/Zombie.json", true};
   GameObject* zombi = world().instantiate(plantilla, {mira.x, 0, mira.z}, glm::quat(1, 0, 0, 0));

@@ -32,9 +32,9 @@ class PauseUITest : public WorldTest {
     frames(1);
   }
   void escape() {
-    world().input().keyEvent("Escape", true);
+    world().service<Input>().keyEvent("Escape", true);
     frames(1);
-    world().input().keyEvent("Escape", false);
+    world().service<Input>().keyEvent("Escape", false);
     frames(1);
   }
   UiText* texto = nullptr;

@@ -39,8 +39,8 @@ class HeroTest : public CombatTest {
   // The main camera, at (0, 1.5, -5) looking along +Z.
   Camera& camara() { return *camara_; }
   int proyectiles() { return vivos("Brisel(Clone)"); }
-  void pulsar(const char* tecla) { world().input().keyEvent(tecla, true); }
-  void soltar(const char* tecla) { world().input().keyEvent(tecla, false); }
+  void pulsar(const char* tecla) { world().service<Input>().keyEvent(tecla, true); }
+  void soltar(const char* tecla) { world().service<Input>().keyEvent(tecla, false); }
 
   GameObject* plantilla = nullptr;
 

@@ -34,9 +34,9 @@ class QuibberBombTest : public ExplosivosTest {
     return q;
   }
   void pulsarE() {
-    world().input().keyEvent("E", true);
+    world().service<Input>().keyEvent("E", true);
     frames(1);
-    world().input().keyEvent("E", false);
+    world().service<Input>().keyEvent("E", false);
     frames(1);
   }
   UiImage* img = nullptr;

@@ -29,9 +29,9 @@ class SkritExplodeTest : public ExplosivosTest {
     return s;
   }
   void pulsarQ() {
-    world().input().keyEvent("Q", true);
+    world().service<Input>().keyEvent("Q", true);
     frames(1);
-    world().input().keyEvent("Q", false);
+    world().service<Input>().keyEvent("Q", false);
     frames(1);
   }
   Template plantilla;

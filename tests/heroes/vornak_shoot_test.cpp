@@ -440,7 +440,7 @@ TEST_F(HeroSceneTest, AHeroFromASceneFileLoadsItsFieldsAndFights) {
     std::ofstream out(archivo);
     out << kEscenaHeroe;
   }
-  ASSERT_TRUE(world().loadSceneNow(archivo.string())) << (world().log().captured().empty() ? "" : world().log().captured().back().text);
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow(archivo.string())) << (world().log().captured().empty() ? "" : world().log().captured().back().text);
   GameObject* heroe = world().find("Vornak");
   ASSERT_NE(heroe, nullptr);
   auto* shoot = heroe->getComponent<VornakShoot>();

@@ -27,9 +27,9 @@ class ActivadoresTest : public WorldTest {
   }
   void seconds(double s, float dt = 0.1f) { frames(static_cast<int>(s / dt + 0.5), dt); }
   void pressKey(const char* key) {
-    world().input().keyEvent(key, true);
+    world().service<Input>().keyEvent(key, true);
     frames(1);
-    world().input().keyEvent(key, false);
+    world().service<Input>().keyEvent(key, false);
     frames(1);
   }
 };

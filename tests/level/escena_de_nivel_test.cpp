@@ -51,7 +51,7 @@ TEST_F(EscenaDeNivelTest, EveryComponentLoadsFromLevelData) {
       ]}
     ]
   })";
-  const bool loaded = world().loadSceneNow(file.string());
+  const bool loaded = world().service<SceneService>().loadSceneNow(file.string());
   for (const auto& line : world().log().captured()) if (line.level == LogLevel::Error) ADD_FAILURE() << line.text;
   ASSERT_TRUE(loaded);
   GameObject* niveles = world().find("Niveles");

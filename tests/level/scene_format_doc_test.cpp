@@ -45,7 +45,7 @@ TEST(SceneFormatDocTest, TheDocumentedExampleLoads) {
     o.prefsDir = assets / "prefs";
     World world(o);
     world.log().setConsole(false);
-    ASSERT_TRUE(world.loadSceneNow("Ejemplo")) << ::testing::PrintToString(world.log().captured().empty()
+    ASSERT_TRUE(world.service<SceneService>().loadSceneNow("Ejemplo")) << ::testing::PrintToString(world.log().captured().empty()
                                                                               ? std::string()
                                                                               : world.log().captured().front().text);
     EXPECT_NE(world.find("Torreta/Canon"), nullptr);

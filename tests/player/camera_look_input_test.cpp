@@ -96,7 +96,7 @@ class CameraLookInputTest : public WorldTest {
   }
 
   void toque(int dedo, TouchPhase fase, glm::vec2 pos) {
-    world().input().touchEvent(dedo, fase, pos);
+    world().service<Input>().touchEvent(dedo, fase, pos);
     frames(1, kDt);
   }
   // A touch that begins at `desde` and moves by `delta` in one step.
@@ -120,7 +120,7 @@ TEST_F(CameraLookInputTest, SensitivitiesComeFromThePreferencesWithTheFloorOnlyO
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(testing::Message() << "normal " << c.normal.value_or(-999) << " zoom " << c.zoom.value_or(-999));
-    Prefs& p = world().prefs();
+    Prefs& p = world().service<PrefsService>();
     p.deleteKey("SensNormal");
     p.deleteKey("SensZoom");
     if (c.normal) p.setInt("SensNormal", *c.normal);
@@ -135,7 +135,7 @@ TEST_F(CameraLookInputTest, SensitivitiesComeFromThePreferencesWithTheFloorOnlyO
 
 TEST_F(CameraLookInputTest, ReloadingPicksUpANewStoredValue) {
   Rig r = rig();
-  world().prefs().setInt("SensNormal", 800);
+  world().service<PrefsService>().setInt("SensNormal", 800);
   EXPECT_FLOAT_EQ(r.look->actualNormalSensitivity, 4);
   r.look->CargarSensibilidadDesdePrefs();
   EXPECT_FLOAT_EQ(r.look->actualNormalSensitivity, 8);
@@ -169,7 +169,7 @@ TEST_F(CameraLookInputTest, ATouchTakesTheDragOnlyStrictlyRightOfHalfTheScreen) 
   int dedo = 0;
   for (const Caso& c : casos) {
     SCOPED_TRACE(testing::Message() << "width " << c.ancho << " x " << c.x);
-    world().input().setScreenSize(c.ancho, 720);
+    world().service<Input>().setScreenSize(c.ancho, 720);
     const float antes = yaw(r);
     arrastre(dedo++, {c.x, 300}, {10, 0});
     EXPECT_NEAR(yaw(r) - antes, c.gira ? 8 : 0, 1e-3f) << "one pixel turns the body 0.8 degrees";
@@ -182,7 +182,7 @@ TEST_F(CameraLookInputTest, OneFingerOwnsTheDragAndALeftTouchNeverTurnsEvenAcros
   toque(0, TouchPhase::Began, {900, 300});
   EXPECT_EQ(r.look->rightFingerId, 0);
   toque(1, TouchPhase::Began, {1000, 300});
-  world().input().touchEvent(1, TouchPhase::Moved, {1100, 300});
+  world().service<Input>().touchEvent(1, TouchPhase::Moved, {1100, 300});
   toque(0, TouchPhase::Moved, {905, 300});
   EXPECT_NEAR(yaw(r), 4, 1e-3f) << "only the owner's 5 px count, not the second finger's 100";
   EXPECT_EQ(r.look->rightFingerId, 0);
@@ -233,7 +233,7 @@ TEST_F(CameraLookInputTest, DraggingUpTiltsUpAndThePitchStaysWithin85Degrees) {
 
 TEST_F(CameraLookInputTest, TheMouseTurnsWhileTheLeftButtonIsHeldOnTheRightHalf) {
   Rig r = rig();
-  Input& in = world().input();
+  Input& in = world().service<Input>();
   in.mouseMoveEvent({700, 300});
   frames(1, kDt);
   EXPECT_NEAR(yaw(r), 0, 1e-3f) << "no button, no turn";

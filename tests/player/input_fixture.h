@@ -9,6 +9,7 @@
 #include "platform/input/actions.h"
 #include "platform/input/input_system.h"
 #include "platform/input/player_input.h"
+#include "platform/data/asset_store.h"
 
 namespace savia::test {
 
@@ -18,7 +19,7 @@ inline PlayerInput& enlazarAcciones(World& world, GameObject& objeto,
                                     const std::vector<std::pair<std::string, std::string>>& enlaces) {
   auto& entrada = objeto.addComponent<PlayerInput>();
   std::string error;
-  entrada.actions = world.assets().load<InputActionAsset>("input/acciones.json", error);
+  entrada.actions = world.service<AssetStore>().load<InputActionAsset>("input/acciones.json", error);
   EXPECT_TRUE(entrada.actions) << error;
   for (auto& [accion, mensaje] : enlaces) entrada.actionEvents.push_back({accion, objeto.handle(), mensaje});
   return entrada;
@@ -26,7 +27,7 @@ inline PlayerInput& enlazarAcciones(World& world, GameObject& objeto,
 
 // An action value as an input script would send it.
 inline void accion(World& world, const std::string& nombre, glm::vec2 valor, const std::string& fase) {
-  world.input().uiEvent({ScriptedUiEvent::Kind::Action, nombre, valor, fase});
+  world.service<Input>().uiEvent({ScriptedUiEvent::Kind::Action, nombre, valor, fase});
 }
 
 }  // namespace savia::test

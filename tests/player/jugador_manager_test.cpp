@@ -91,9 +91,9 @@ class JugadorManagerTest : public CombatTest {
     return testing::AssertionSuccess();
   }
   void tecla(const char* k) {
-    world().input().keyEvent(k, true);
+    world().service<Input>().keyEvent(k, true);
     frames(1);
-    world().input().keyEvent(k, false);
+    world().service<Input>().keyEvent(k, false);
     frames(1);
   }
 
@@ -216,13 +216,13 @@ TEST_F(JugadorManagerTest, QPicksAnotherHeroAtRandomOnlyOnTheKeyDown) {
   EXPECT_EQ(vistos, (std::set<int>{0, 1, 2}));
 
   const int antes = indiceActual(m);
-  world().input().keyEvent("Q", true);
+  world().service<Input>().keyEvent("Q", true);
   frames(1);
   const int despues = indiceActual(m);
   EXPECT_NE(despues, antes);
   frames(10);
   EXPECT_EQ(indiceActual(m), despues) << "holding Q does nothing more";
-  world().input().keyEvent("Q", false);
+  world().service<Input>().keyEvent("Q", false);
   frames(1);
 
   heroes[0].o->setActive(false);
@@ -249,10 +249,10 @@ TEST_F(JugadorManagerTest, TabFlipsThePreferredViewAndAHeroWithoutSecondaryKeeps
   EXPECT_TRUE(controla(0, heroes[0].secundaria)) << "the next hero shows its secondary view";
   tecla("Tab");
   EXPECT_TRUE(controla(0, heroes[0].primaria));
-  world().input().keyEvent("Tab", true);
+  world().service<Input>().keyEvent("Tab", true);
   frames(5);
   EXPECT_TRUE(m.usandoCamaraSecundaria) << "one flip per key press";
-  world().input().keyEvent("Tab", false);
+  world().service<Input>().keyEvent("Tab", false);
   frames(1);
 }
 

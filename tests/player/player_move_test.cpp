@@ -33,14 +33,14 @@ class PlayerMoveTest : public CombatTest {
 
 TEST_F(PlayerMoveTest, WalksAlongTheObjectsOwnFacingScaledByTheStick) {
   EXPECT_EQ(mover->currentSpeed, 5);
-  world().input().keyEvent("W", true);
+  world().service<Input>().keyEvent("W", true);
   frames(2, kDt);
   EXPECT_NEAR(v().z, 5, 1e-4);
   objeto->transform().setEulerAngles({0, 90, 0});
   frames(2, kDt);
   EXPECT_NEAR(v().x, 5, 1e-4) << "turned to +X";
   EXPECT_NEAR(v().z, 0, 1e-4);
-  world().input().keyEvent("W", false);
+  world().service<Input>().keyEvent("W", false);
   frames(2, kDt);
   EXPECT_FALSE(mover->IsMoving());
   EXPECT_NEAR(glm::length(v()), 0, 1e-4);
@@ -51,14 +51,14 @@ TEST_F(PlayerMoveTest, WalksAlongTheObjectsOwnFacingScaledByTheStick) {
 }
 
 TEST_F(PlayerMoveTest, SprintIsHeldAndOnlyCountsWhileMoving) {
-  world().input().keyEvent("E", true);
+  world().service<Input>().keyEvent("E", true);
   frames(2, kDt);
   EXPECT_TRUE(mover->isSprinting);
   EXPECT_EQ(mover->currentSpeed, 5) << "standing still: normal speed";
-  world().input().keyEvent("D", true);
+  world().service<Input>().keyEvent("D", true);
   frames(2, kDt);
   EXPECT_NEAR(v().x, 10, 1e-4);
-  world().input().keyEvent("E", false);
+  world().service<Input>().keyEvent("E", false);
   frames(2, kDt);
   EXPECT_FALSE(mover->isSprinting);
   EXPECT_NEAR(v().x, 5, 1e-4);
@@ -67,9 +67,9 @@ TEST_F(PlayerMoveTest, SprintIsHeldAndOnlyCountsWhileMoving) {
 TEST_F(PlayerMoveTest, EveryJumpPressPushesUpAlsoInTheAir) {
   mover->upForce = 4;
   for (int i = 1; i <= 3; ++i) {
-    world().input().keyEvent("Space", true);
+    world().service<Input>().keyEvent("Space", true);
     frames(1, kDt);
-    world().input().keyEvent("Space", false);
+    world().service<Input>().keyEvent("Space", false);
     frames(1, kDt);
     EXPECT_NEAR(v().y, 4.f * i, 1e-4) << "press " << i;
   }

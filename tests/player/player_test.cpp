@@ -70,18 +70,18 @@ TEST_F(PlayerTest, JumpsFromTheGroundOnlyAndAnnouncesIt) {
   ASSERT_TRUE(p.IsGrounded());
   EXPECT_GE(vy(), Player::kVelocidadApoyo - 1e-3f) << "held onto the ground";
 
-  world().input().keyEvent("Space", true);
+  world().service<Input>().keyEvent("Space", true);
   frames(1, kDt);
   EXPECT_NEAR(vy(), 10 - kG * kDt, 1e-3);
   EXPECT_EQ(avisos, 1);
   EXPECT_TRUE(world().log().hasCaptured(
       "Salto: Fuerza inicial aplicada: 10. Velocidad de subida controlada por Upward Multiplier: 1"));
-  world().input().keyEvent("Space", false);
+  world().service<Input>().keyEvent("Space", false);
   frames(20, kDt);
   ASSERT_FALSE(p.IsGrounded());
 
   const float antes = vy();
-  world().input().keyEvent("Space", true);
+  world().service<Input>().keyEvent("Space", true);
   frames(1, kDt);
   EXPECT_LT(vy(), antes) << "a request in the air does nothing";
   EXPECT_EQ(avisos, 1);

@@ -12,9 +12,9 @@ class PantallaRevivirTest : public SaludJugadorTest {
     frames(1);
   }
   void enter() {
-    world().input().keyEvent("Return", true);
+    world().service<Input>().keyEvent("Return", true);
     frames(1);
-    world().input().keyEvent("Return", false);
+    world().service<Input>().keyEvent("Return", false);
   }
 };
 

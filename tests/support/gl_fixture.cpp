@@ -61,7 +61,7 @@ int Picture::count(const glm::vec3& c, float tolerance) const {
 void GlTest::SetUp() {
   WorldTest::SetUp();
   if (!shared().ok) SAVIA_SKIP_OR_FAIL("no OpenGL 3.3 context: " + shared().error);
-  world().input().setScreenSize(kWidth, kHeight);
+  world().service<Input>().setScreenSize(kWidth, kHeight);
 }
 
 Window& GlTest::window() { return shared().window; }

@@ -216,7 +216,7 @@ TEST_F(HordaZTest, ALevelFileSetsUpTheHordeAndItsSpawner) {
     {"name": "Generador2", "components": [{"type": "ZombieSpawner", "fields": {
       "zombiePrefabDesactivado": {"ref": "zombie"}, "superficieSpawn": {"ref": "p1"}, "maxZombiesTotales": 1}}]}
   ]})";
-  ASSERT_TRUE(world().loadSceneNow(file.string()));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow(file.string()));
   frames(40, kDt);
   EXPECT_EQ(world().find("Horda"), nullptr);
   // One from the horde, two from the first spawner and one from the second, all at the point.

@@ -491,9 +491,9 @@ class OleadasTeclaFinalTest : public OleadasFlujoTest {
     return o;
   }
   void pulsarE() {
-    world().input().keyEvent("E", true);
+    world().service<Input>().keyEvent("E", true);
     world().step(0.1f);
-    world().input().keyEvent("E", false);
+    world().service<Input>().keyEvent("E", false);
     world().step(0.1f);
   }
 };
@@ -505,7 +505,7 @@ TEST_F(OleadasTeclaFinalTest, TheEKeyLeavesForTheClosingSceneOnlyOnceTheGameIsCo
   EXPECT_NE(world().find("Oleadas"), nullptr) << "pressing E before the end does nothing";
   ASSERT_TRUE(matandoHasta([&] { return d.esperandoReinicio; }, 6));
   pulsarE();
-  EXPECT_EQ(world().activeSceneName(), "Cierre");
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Cierre");
   EXPECT_NE(world().find("Creditos"), nullptr);
 }
 
@@ -549,7 +549,7 @@ class OleadasDatosDeNivelTest : public OleadasTest {
 };
 
 TEST_F(OleadasDatosDeNivelTest, AWaveDirectorReadFromALevelFilePlaysItsWaves) {
-  ASSERT_TRUE(world().loadSceneNow("Nivel")) << (world().log().captured().empty() ? "" : world().log().captured().back().text);
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Nivel")) << (world().log().captured().empty() ? "" : world().log().captured().back().text);
   auto* d = world().findObjectOfType<Oleadas>();
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->gruposOleadas.size(), 2u);

@@ -171,11 +171,11 @@ class CicloDeVidaEscenaTest : public CicloDeVidaTest {
 // A copy made while a scene is being replaced would outlive that scene and
 // stand in the next one.
 TEST_F(CicloDeVidaEscenaTest, NeitherWatcherLeavesACopyInTheNextSceneWhenTheSceneChanges) {
-  ASSERT_TRUE(world().loadSceneNow("Batalla"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Batalla"));
   frames(1);
-  ASSERT_TRUE(world().loadScene("Cierre"));
+  ASSERT_TRUE(world().service<SceneService>().loadScene("Cierre"));
   frames(1);
-  EXPECT_EQ(world().activeSceneName(), "Cierre");
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Cierre");
   EXPECT_TRUE(world().findAll("Resto(Clone)", true).empty());
   EXPECT_EQ(world().log().countCaptured(LogLevel::Info, "ZombieRealWatcher: Clon activado"), 0);
 }

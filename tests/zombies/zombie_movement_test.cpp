@@ -9,6 +9,7 @@
 #include "combat/damage.h"
 #include "platform/render/particle_system.h"
 #include "zombies/zombie_fixture.h"
+#include "platform/data/asset_store.h"
 
 namespace savia::test {
 namespace {
@@ -275,7 +276,7 @@ TEST_F(ZombieMordidaTest, ADamageTimeLongerThanTheBiteEndsTheBiteRightAfterTheDa
 
 TEST_F(ZombieMordidaTest, TheBiteShowsItsEffectsForTheirParticleTimeAndFiresTheEatAnimation) {
   std::string error;
-  Asset<AnimatorController> controlador = world().assets().load<AnimatorController>("animation/ejemplo_zombie.json", error);
+  Asset<AnimatorController> controlador = world().service<AssetStore>().load<AnimatorController>("animation/ejemplo_zombie.json", error);
   ASSERT_TRUE(controlador) << error;
   Animator* anim = nullptr;
   GameObject* rayo = nullptr;
@@ -516,7 +517,7 @@ TEST_F(ZombieMovementTest, WalkingIsShownWhileTheAgentMoves) {
   suelo();
   objetivo("Casa", {8, 0, 0}, kCapaCasasZ);
   std::string error;
-  Asset<AnimatorController> controlador = world().assets().load<AnimatorController>("animation/ejemplo_zombie.json", error);
+  Asset<AnimatorController> controlador = world().service<AssetStore>().load<AnimatorController>("animation/ejemplo_zombie.json", error);
   ASSERT_TRUE(controlador) << error;
   Animator* anim = nullptr;
   ZombieMovement& z = zombie({-8, 0, 0}, [&](ZombieMovement& m) {

@@ -59,7 +59,7 @@ std::unique_ptr<World> battleScene(bool shadows) {
   auto w = std::make_unique<World>(o);
   w->log().setConsole(false);
   w->log().setCapture(false);
-  w->input().setScreenSize(kWidth, kHeight);
+  w->service<Input>().setScreenSize(kWidth, kHeight);
   w->layers().set(8, "Jugador");
   w->layers().set(9, "Zombies");
   w->layers().set(10, "Casas");

@@ -117,7 +117,7 @@ struct EngineScene {
     world.reset();
     std::filesystem::remove_all(prefs);
   }
-  PhysicsService& ph() { return physics(*world); }
+  PhysicsService& ph() { return world->service<PhysicsService>(); }
 };
 
 // Raw Bullet side ----------------------------------------------------------------

@@ -1,3 +1,8 @@
+// Animator controllers, in order:
+//   - lookups on a loaded controller (states, parameters, clips, lengths);
+//   - the file reader: parameters, clips, layers with their states, transitions
+//     and conditions, every error collected with its line;
+//   - loading a controller asset from its file.
 #include "platform/animation/animator_controller.h"
 
 #include <fmt/format.h>

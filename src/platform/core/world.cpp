@@ -1,15 +1,19 @@
+// The World, in order:
+//   - construction, teardown and the service list;
+//   - the frame loop (docs/lifecycle.md, "One frame, in order");
+//   - delayed calls (invoke);
+//   - objects: creation, entering the world, activation, layers, finding;
+//   - cloning; destruction (deferred, delayed, of components);
+//   - the scene swap hooks used by the scene service.
 #include "platform/core/world.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 
-#include "platform/data/asset_store.h"
 #include "platform/data/load_context.h"
-#include "platform/data/scene_loader.h"
+#include "platform/data/project_settings.h"
 #include "platform/data/template.h"
-#include "platform/input/input.h"
-#include "platform/prefs/prefs.h"
 
 namespace savia {
 namespace {
@@ -24,15 +28,11 @@ struct BusyScope {
 
 World::World(WorldOptions options) : options_(std::move(options)), random_(options_.seed), scheduler_(time_, log_) {
   if (options_.assetsDir.empty()) options_.assetsDir = SAVIA_ASSETS_DIR;
-  prefs_ = std::make_unique<Prefs>(options_.prefsDir.empty() ? Prefs::defaultDir() : options_.prefsDir, log_);
-  assets_ = std::make_unique<AssetStore>(*this, options_.assetsDir);
   loadProjectSettings(*this, options_.assetsDir / "project.json");
 }
 
 World::~World() {
   shuttingDown_ = true;
-  dropSceneRequest();
-  tearingDown_ = true;
   ++busy_;
   // Destroy everything in order so components see a consistent world. By
   // index: an onDestroy may create objects, which are torn down in turn.
@@ -41,19 +41,21 @@ World::~World() {
   objects_.clear();
   for (auto& s : services_) {
     std::replace(serviceBySlot_.begin(), serviceBySlot_.end(), s.get(), static_cast<Service*>(nullptr));
+    for (auto& stage : servicesByStage_) std::erase(stage, s.get());
     s.reset();
   }
   services_.clear();
+}
+
+void World::adopt(std::unique_ptr<Service> service) {
+  servicesByStage_[static_cast<std::size_t>(service->stage())].push_back(service.get());
+  services_.push_back(std::move(service));
 }
 
 std::size_t World::newServiceSlot() {
   static std::atomic<std::size_t> next{0};
   return next++;
 }
-
-Prefs& World::prefs() { return *prefs_; }
-AssetStore& World::assets() { return *assets_; }
-Input& World::input() { return service<Input>(); }
 
 void World::setTimeScale(float scale) { time_.timeScale = std::max(0.f, scale); }
 
@@ -70,22 +72,23 @@ void World::step(float frameSeconds) {
 
   ++busy_;
   journal_.restart();
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->beginFrame();
+  forEachService([](Service& s) { s.beginFrame(); });
   runPendingStarts();
   fixedSteps();
 
   dispatch(FramePhase::Update);
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->afterUpdate();
+  forEachService([](Service& s) { s.afterUpdate(); });
   scheduler_.resume();
   processInvokes();
 
   dispatch(FramePhase::LateUpdate);
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->lateFrame();
+  forEachService([](Service& s) { s.lateFrame(); });
 
   processDestruction();
   --busy_;
-  applySceneLoad();
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->endFrame();
+  // The scene service comes first (ServiceStage::Scenes): a scene asked for
+  // this frame is in before the other services' endFrame.
+  forEachService([](Service& s) { s.endFrame(); });
 }
 
 // Components added meanwhile wait for the next pass: the count is taken first.
@@ -145,7 +148,7 @@ void World::fixedSteps() {
     fixedAccumulator_ -= stepLength;
     time_.inFixedStep = true;
     dispatch(FramePhase::FixedUpdate);
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->fixedStep(time_.fixedDeltaTime);
+    forEachService([this](Service& s) { s.fixedStep(time_.fixedDeltaTime); });
     time_.inFixedStep = false;
   }
 }
@@ -232,7 +235,7 @@ void World::enter(GameObject& root, Transform* parent) {
 void World::registerTree(GameObject& root, Transform* parent) {
   if (parent) root.transform().setParent(parent, false);
   // Children join their parent's scene; a root keeps the scene a loader gave it.
-  const std::string scene = parent ? parent->gameObject().scene_ : root.scene_.empty() ? activeScene_ : root.scene_;
+  const std::string scene = parent ? parent->gameObject().scene_ : root.scene_.empty() ? sceneOfNewObjects_ : root.scene_;
   forEachInTree(root, [&](GameObject& o) {
     if (o.inWorld_) return;
     o.inWorld_ = true;
@@ -603,48 +606,8 @@ void World::compactComponents() {
 
 // Scenes ------------------------------------------------------------------------
 
-std::optional<std::filesystem::path> World::resolveScene(std::string_view nameOrPath) const {
-  namespace fs = std::filesystem;
-  if (nameOrPath.empty()) return std::nullopt;
-  fs::path p(nameOrPath);
-  std::error_code ec;
-  if (p.extension() == ".json" && fs::is_regular_file(p, ec)) return p;
-  fs::path byName = options_.assetsDir / "scenes" / (std::string(nameOrPath) + ".json");
-  if (nameOrPath.find('/') == std::string_view::npos && nameOrPath.find("..") == std::string_view::npos &&
-      fs::is_regular_file(byName, ec))
-    return byName;
-  return std::nullopt;
-}
-
-bool World::loadScene(std::string_view nameOrPath, LoadSceneMode mode) {
-  if (tearingDown_) return false;
-  auto path = resolveScene(nameOrPath);
-  if (!path) {
-    log_.error("La escena \"{0}\" no existe en {1}", nameOrPath, (options_.assetsDir / "scenes").string());
-    return false;
-  }
-  dropSceneRequest();
-  sceneRequest_ = SceneRequest{*path, path->stem().string(), mode, {}, false};
-  return true;
-}
-
-void World::dropSceneRequest() {
-  if (sceneRequest_ && sceneRequest_->isPrepared)
-    for (GameObject* root : sceneRequest_->prepared) discardDetached(*root);
-  sceneRequest_.reset();
-}
-
-void World::applySceneLoad() {
-  if (!sceneRequest_) return;
-  SceneRequest req = std::move(*sceneRequest_);
-  sceneRequest_.reset();
-  if (req.isPrepared)
-    enterLoadedScene(req.name, req.mode, req.prepared);
-  else
-    loadSceneNow(req.path.string(), req.mode);
-}
-
 void World::unloadScene() {
+  BusyScope busy(busy_);
   unloadingScene_ = true;
   for (GameObject* root : rootObjects())
     if (!root->survives_) destroyNow(*root);
@@ -654,38 +617,8 @@ void World::unloadScene() {
   processDestruction();
 }
 
-bool World::loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode) {
-  if (tearingDown_) return false;
-  auto path = resolveScene(nameOrPath);
-  if (!path) {
-    log_.error("La escena \"{0}\" no existe en {1}", nameOrPath, (options_.assetsDir / "scenes").string());
-    return false;
-  }
-  // Read and check the whole file before touching the current scene.
-  SceneLoadResult loaded = loadSceneFile(*this, *path);
-  if (!loaded.ok) {
-    for (auto& e : loaded.errors) log_.error("{0}", e);
-    log_.error("No se pudo cargar la escena \"{0}\"; la escena actual sigue", nameOrPath);
-    return false;
-  }
-  const std::string name = path->stem().string();
-  if (busy_ > 0) {
-    // Swapping now would free objects whose code is running: keep the
-    // checked objects aside and swap at the end of the frame.
-    dropSceneRequest();
-    sceneRequest_ = SceneRequest{*path, name, mode, std::move(loaded.roots), true};
-    return true;
-  }
-  enterLoadedScene(name, mode, loaded.roots);
-  return true;
-}
-
-void World::enterLoadedScene(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots) {
+void World::enterScene(const std::string& name, const std::vector<GameObject*>& roots) {
   BusyScope busy(busy_);
-  if (mode == LoadSceneMode::Single) {
-    unloadScene();
-    activeScene_ = name;
-  }
   // Every object of the scene exists (and can be found) before the first
   // awake() runs, so components may look each other up while waking.
   for (GameObject* root : roots) {
@@ -696,8 +629,7 @@ void World::enterLoadedScene(const std::string& name, LoadSceneMode mode, const 
   for (GameObject* root : roots) collectActiveChanges(*root, true, changed);
   for (auto& h : changed)
     if (GameObject* o = h.get(); o && !o->gone_ && o->activeInHierarchy_) objectActivated(*o);
-  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->sceneLoaded();
-  sceneLoaded_.emit(name, mode);
+  forEachService([](Service& s) { s.sceneLoaded(); });
 }
 
 }  // namespace savia

@@ -16,18 +16,12 @@
 #include "platform/core/random.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/service.h"
-#include "platform/core/signal.h"
 #include "platform/core/time.h"
 #include "platform/core/transform_journal.h"
 
 namespace savia {
 
-class Prefs;
-class AssetStore;
-class Input;
 struct Template;
-
-enum class LoadSceneMode { Single, Additive };
 
 struct WorldOptions {
   std::filesystem::path assetsDir;   // empty: the built-in assets folder
@@ -36,8 +30,9 @@ struct WorldOptions {
   bool headless = true;
 };
 
-// The engine instance: objects, the frame loop, time, random, log, scenes,
-// preferences and services.
+// The engine instance: objects, the frame loop, time, random, log, routines
+// and services. Everything else (scenes, assets, input, preferences, physics,
+// ...) is a service, reached with service<T>().
 class World {
  public:
   explicit World(WorldOptions options = {});
@@ -56,9 +51,6 @@ class World {
   Log& log() { return log_; }
   const LayerNames& layers() const { return layers_; }
   LayerNames& layers() { return layers_; }
-  Prefs& prefs();
-  AssetStore& assets();
-  Input& input();
   const WorldOptions& options() const { return options_; }
   bool headless() const { return options_.headless; }
 
@@ -107,24 +99,14 @@ class World {
   // objects change; the order is deterministic but not the scene order).
   const std::vector<GameObject*>& activeObjectsOnLayer(int layer) const { return layerObjects_[layer]; }
 
-  // Scenes -------------------------------------------------------------------
-  // Takes effect at the end of the frame; an unknown scene is logged and the
-  // current scene stays. Returns false when the name is unknown right away.
-  bool loadScene(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
-  // Loads now (used at start-up and by tools). False on any error. Called
-  // while a frame runs (or from a hook of an object entering the world), the
-  // file is read and checked now but the objects change at the end of the
-  // frame, since the caller's own code is still running.
-  bool loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
-  const std::string& activeSceneName() const { return activeScene_; }
   // True while a replacing scene load tears the old scene down, or while the
   // world itself shuts down: destruction then is not a game event.
   bool isUnloadingScene() const { return unloadingScene_; }
   bool isShuttingDown() const { return shuttingDown_; }
-  Signal<const std::string&, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
-  std::optional<std::filesystem::path> resolveScene(std::string_view nameOrPath) const;
 
   // Services -----------------------------------------------------------------
+  // The world's one service of type S, created on first use. Its frame hooks
+  // run stage by stage, and in creation order within a stage (ServiceStage).
   template <class S>
   S& service() {
     if (S* s = findService<S>()) return *s;
@@ -133,9 +115,10 @@ class World {
     const std::size_t slot = serviceSlot<S>();
     if (serviceBySlot_.size() <= slot) serviceBySlot_.resize(slot + 1, nullptr);
     serviceBySlot_[slot] = &ref;
-    services_.push_back(std::move(owned));
+    adopt(std::move(owned));
     return ref;
   }
+  // The service of type S if it exists already (no creation).
   template <class S>
   S* findService() const {
     const std::size_t slot = serviceSlot<S>();
@@ -159,6 +142,21 @@ class World {
   void discardDetached(GameObject& root);
   // Template prototypes: detached trees the world keeps (never in a scene).
   void keepAsPrototype(GameObject& root);
+
+  // Scene swaps, for the scene service ---------------------------------------
+  // True while component code may be on the stack (a frame, objects entering
+  // the world, the teardown): swapping scenes must wait for the end of frame.
+  bool componentCodeRunning() const { return busy_ > 0; }
+  // Takes apart every root object not marked dontDestroyOnLoad, as deferred
+  // destruction does (isUnloadingScene() reads true meanwhile).
+  void unloadScene();
+  // Puts a scene's detached roots into the world as scene `name`: every
+  // object is registered (and can be found) before the first awake(), then
+  // the roots wake in order, then every service's sceneLoaded() runs.
+  void enterScene(const std::string& name, const std::vector<GameObject*>& roots);
+  // The scene that root objects created from now on belong to.
+  const std::string& sceneOfNewObjects() const { return sceneOfNewObjects_; }
+  void setSceneOfNewObjects(std::string name) { sceneOfNewObjects_ = std::move(name); }
 
  private:
   friend class GameObject;
@@ -185,8 +183,6 @@ class World {
   void enlist(Component& c);
   void delist(Component& c);
   void dispatch(FramePhase phase);
-  void applySceneLoad();
-  void unloadScene();
   void addToLayer(GameObject& o, int layer);
   void removeFromLayer(GameObject& o, int layer);
   void reparented(GameObject& o);
@@ -211,8 +207,6 @@ class World {
   Random random_;
   Log log_;
   LayerNames layers_;
-  std::unique_ptr<Prefs> prefs_;
-  std::unique_ptr<AssetStore> assets_;
   RoutineScheduler scheduler_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;     // scene and detached objects
@@ -228,24 +222,12 @@ class World {
   std::size_t componentHoles_ = 0;  // removed components still in the lists
   bool objectsDirty_ = false;
 
-  std::string activeScene_;
+  std::string sceneOfNewObjects_;
   bool unloadingScene_ = false;
   bool shuttingDown_ = false;
-  struct SceneRequest {
-    std::filesystem::path path;
-    std::string name;
-    LoadSceneMode mode;
-    std::vector<GameObject*> prepared;  // detached roots, when already read
-    bool isPrepared = false;
-  };
-  void enterLoadedScene(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots);
-  void dropSceneRequest();
-  std::optional<SceneRequest> sceneRequest_;
   // Above 0 while component code may be on the stack (a frame, objects
-  // entering the world, the teardown): scene swaps wait for the end of frame.
+  // entering the world, the teardown).
   int busy_ = 0;
-  bool tearingDown_ = false;
-  Signal<const std::string&, LoadSceneMode> sceneLoaded_;
 
   // A small number per service type, so finding a service is one index.
   static std::size_t newServiceSlot();
@@ -254,7 +236,15 @@ class World {
     static const std::size_t slot = newServiceSlot();
     return slot;
   }
+  void adopt(std::unique_ptr<Service> service);
+  template <class Hook>
+  void forEachService(Hook hook) {
+    // By index: a hook may create services, which join their stage's list.
+    for (auto& stage : servicesByStage_)
+      for (std::size_t i = 0; i < stage.size(); ++i) hook(*stage[i]);
+  }
   std::vector<std::unique_ptr<Service>> services_;  // in creation order
+  std::array<std::vector<Service*>, kServiceStages> servicesByStage_;
   std::vector<Service*> serviceBySlot_;
 };
 

@@ -1,8 +1,11 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace savia {
+
+class World;
 
 // A shared, immutable asset (sound clip, animation controller...) loaded by
 // path relative to the assets folder. A type T becomes an asset by providing
@@ -15,5 +18,13 @@ struct Asset {
   const T* operator->() const { return value.get(); }
   explicit operator bool() const { return static_cast<bool>(value); }
 };
+
+// Makes one kind of asset from its file (T::loadAsset, with the type erased),
+// so that asset loading can be asked for without naming the asset store.
+using AssetMaker = std::shared_ptr<const void> (*)(World&, const std::filesystem::path&, std::string& error);
+template <class T>
+std::shared_ptr<const void> makeAsset(World& world, const std::filesystem::path& file, std::string& error) {
+  return T::loadAsset(world, file, error);
+}
 
 }  // namespace savia

@@ -7,6 +7,8 @@
 
 namespace savia {
 
+AssetStore::AssetStore(World& world) : Service(world), root_(world.options().assetsDir) {}
+
 std::filesystem::path AssetStore::locate(const std::string& relative, std::string& error) const {
   namespace fs = std::filesystem;
   fs::path rel(relative);
@@ -28,6 +30,19 @@ std::filesystem::path AssetStore::locate(const std::string& relative, std::strin
   return file;
 }
 
+std::shared_ptr<const void> AssetStore::load(const std::string& relative, AssetMaker make, std::string& error) {
+  if (auto it = cache_.find(relative); it != cache_.end()) {
+    if (it->second.kind == make) return it->second.value;
+    error = fmt::format("the asset \"{}\" is already in use as another kind of asset", relative);
+    return nullptr;
+  }
+  auto file = locate(relative, error);
+  if (file.empty()) return nullptr;
+  std::shared_ptr<const void> loaded = make(world(), file, error);
+  if (loaded) cache_[relative] = {loaded, make};
+  return loaded;
+}
+
 GameObject* AssetStore::loadTemplate(const std::string& relative, std::vector<std::string>& errors) {
   if (auto it = templates_.find(relative); it != templates_.end())
     if (GameObject* o = it->second.get()) return o;
@@ -42,13 +57,13 @@ GameObject* AssetStore::loadTemplate(const std::string& relative, std::vector<st
     return nullptr;
   }
   loading_.insert(relative);
-  TemplateLoadResult result = loadTemplateFile(world_, file);
+  TemplateLoadResult result = loadTemplateFile(world(), file);
   loading_.erase(relative);
   if (!result.root) {
     errors.insert(errors.end(), result.errors.begin(), result.errors.end());
     return nullptr;
   }
-  world_.keepAsPrototype(*result.root);
+  world().keepAsPrototype(*result.root);
   templates_[relative] = result.root->handle();
   return result.root;
 }

@@ -1,5 +1,7 @@
 #include "platform/data/codecs.h"
 
+#include "platform/data/asset_store.h"
+
 namespace savia {
 
 std::string jsonTypeName(const json& v) {
@@ -121,11 +123,15 @@ void FieldCodec<LayerMask>::load(LayerMask& out, const json& v, LoadContext& ctx
   ctx.error(at, "expected a layer mask (number, layer name or array of layers), got " + jsonTypeName(v));
 }
 
+std::shared_ptr<const void> loadAssetField(LoadContext& ctx, const std::string& relative, AssetMaker make, std::string& error) {
+  return ctx.world().service<AssetStore>().load(relative, make, error);
+}
+
 void FieldCodec<Template>::load(Template& out, const json& v, LoadContext& ctx, const std::string& at) {
   if (v.is_null()) return void(out = {});
   if (v.is_string()) {
     std::vector<std::string> errors;
-    GameObject* proto = ctx.world().assets().loadTemplate(v.get<std::string>(), errors);
+    GameObject* proto = ctx.world().service<AssetStore>().loadTemplate(v.get<std::string>(), errors);
     if (!proto) {
       for (auto& e : errors) ctx.error(at, e);
       return;

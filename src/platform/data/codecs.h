@@ -1,7 +1,9 @@
 #pragma once
 // Field codecs: how each field type is read from a data file, written to the
 // state dump, and copied into a clone. Include this (through
-// "platform/engine.h") in any file that declares fields.
+// "platform/engine.h") in any file that declares fields. This header holds
+// the codecs of the core and data types; a type defined elsewhere keeps its
+// codec next to it (KeyCode in input/keys.h, for one).
 #include <fmt/format.h>
 
 #include <array>
@@ -15,10 +17,8 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/asset.h"
-#include "platform/data/asset_store.h"
 #include "platform/data/load_context.h"
 #include "platform/data/template.h"
-#include "platform/input/keys.h"
 
 namespace savia {
 
@@ -107,17 +107,6 @@ struct FieldCodec<LayerMask> : TrivialCopy<LayerMask> {
   static json save(const LayerMask& m) { return m.bits; }
 };
 
-template <>
-struct FieldCodec<KeyCode> : TrivialCopy<KeyCode> {
-  static void load(KeyCode& out, const json& v, LoadContext& ctx, const std::string& at) {
-    if (!v.is_string()) return ctx.error(at, "expected a key name, got " + jsonTypeName(v));
-    auto name = v.get<std::string>();
-    if (!isKnownKeyName(name)) return ctx.error(at, fmt::format("unknown key name \"{}\"", name));
-    out.name = name;
-  }
-  static json save(const KeyCode& k) { return k.name; }
-};
-
 // References --------------------------------------------------------------------
 // {"ref": "id"} names an object of the same file; null leaves the field empty.
 bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id);
@@ -195,15 +184,18 @@ struct FieldCodec<Handle<C>> {
   }
 };
 
+// The asset of an asset field, through the world's asset store.
+std::shared_ptr<const void> loadAssetField(LoadContext& ctx, const std::string& relative, AssetMaker make, std::string& error);
+
 template <class T>
 struct FieldCodec<Asset<T>> : TrivialCopy<Asset<T>> {
   static void load(Asset<T>& out, const json& v, LoadContext& ctx, const std::string& at) {
     if (v.is_null()) return void(out = {});
     if (!v.is_string()) return ctx.error(at, "expected an asset path, got " + jsonTypeName(v));
     std::string error;
-    Asset<T> a = ctx.world().assets().template load<T>(v.get<std::string>(), error);
-    if (!a) return ctx.error(at, error);
-    out = a;
+    auto loaded = loadAssetField(ctx, v.get<std::string>(), &makeAsset<T>, error);
+    if (!loaded) return ctx.error(at, error);
+    out = {std::static_pointer_cast<const T>(loaded), v.get<std::string>()};
   }
   static json save(const Asset<T>& a) { return a ? json(a.path) : json(nullptr); }
 };

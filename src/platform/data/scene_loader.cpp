@@ -2,55 +2,16 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/data/asset_store.h"
 #include "platform/data/codecs.h"
+#include "platform/data/json_file.h"
 
 namespace savia {
 namespace {
-
-bool readText(const std::filesystem::path& file, std::string& text, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", file.string());
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
-}
-
-}  // namespace
-
-std::string syntaxErrorDetail(std::string_view what) {
-  // The parser says "[json.exception...] parse error at line L, column C:
-  // syntax error while parsing X - detail; last read: '...'". Keep what
-  // follows the position (the "last read" part may itself hold ": ").
-  std::size_t column = what.find(", column ");
-  std::size_t colon = column == std::string_view::npos ? std::string_view::npos : what.find(": ", column);
-  std::string_view detail = colon == std::string_view::npos ? what : what.substr(colon + 2);
-  if (detail.starts_with("syntax error ")) detail.remove_prefix(13);
-  return std::string(detail);
-}
-
-namespace {
-
-// Parses with comments allowed; a syntax error names its line and column.
-bool parse(std::string_view text, const std::filesystem::path& file, json& out, std::string& error) {
-  try {
-    out = json::parse(text.begin(), text.end(), nullptr, true, true);
-    return true;
-  } catch (const json::parse_error& e) {
-    TextPosition at = JsonLocator::positionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    error = fmt::format("{}:{}:{}: syntax error: {}", file.string(), at.line, at.column, syntaxErrorDetail(e.what()));
-    return false;
-  }
-}
 
 class ObjectBuilder {
  public:
@@ -74,7 +35,7 @@ class ObjectBuilder {
         return nullptr;
       }
       std::vector<std::string> errors;
-      GameObject* proto = world_.assets().loadTemplate(t.get<std::string>(), errors);
+      GameObject* proto = world_.service<AssetStore>().loadTemplate(t.get<std::string>(), errors);
       for (auto& e : errors) ctx_.error(at + "/template", e);
       if (!proto) return nullptr;
       o = &world_.cloneDetached(*proto);
@@ -231,22 +192,22 @@ SceneLoadResult loadParsedScene(World& world, const json& doc, LoadContext& ctx)
 SceneLoadResult loadSceneText(World& world, std::string_view text, const std::filesystem::path& file) {
   json doc;
   std::string error;
-  if (!parse(text, file, doc, error)) return {false, {error}, {}};
+  if (!parseDataText(text, file, doc, error)) return {false, {error}, {}};
   LoadContext ctx(world, file, JsonLocator(text));
   return loadParsedScene(world, doc, ctx);
 }
 
 SceneLoadResult loadSceneFile(World& world, const std::filesystem::path& file) {
   std::string text, error;
-  if (!readText(file, text, error)) return {false, {error}, {}};
+  if (!readTextFile(file, text, error)) return {false, {error}, {}};
   return loadSceneText(world, text, file);
 }
 
 TemplateLoadResult loadTemplateFile(World& world, const std::filesystem::path& file) {
   std::string text, error;
-  if (!readText(file, text, error)) return {nullptr, {error}};
+  if (!readTextFile(file, text, error)) return {nullptr, {error}};
   json doc;
-  if (!parse(text, file, doc, error)) return {nullptr, {error}};
+  if (!parseDataText(text, file, doc, error)) return {nullptr, {error}};
   LoadContext ctx(world, file, JsonLocator(text));
   ObjectBuilder builder(ctx);
   GameObject* root = builder.build(doc, "", nullptr);
@@ -256,33 +217,6 @@ TemplateLoadResult loadTemplateFile(World& world, const std::filesystem::path& f
     return {nullptr, ctx.errors()};
   }
   return {root, {}};
-}
-
-void loadProjectSettings(World& world, const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::string text, error;
-  json doc;
-  if (!readText(file, text, error) || !parse(text, file, doc, error)) {
-    world.log().error("{0}", error);
-    return;
-  }
-  LoadContext ctx(world, file, JsonLocator(text));
-  if (doc.contains("layers")) {
-    const json& layers = doc["layers"];
-    if (!layers.is_object()) {
-      ctx.error("/layers", "expected an object of layer names to numbers");
-    } else {
-      for (auto it = layers.begin(); it != layers.end(); ++it) {
-        const std::string at = "/layers/" + escapePointerToken(it.key());
-        if (!it.value().is_number_integer() || it.value().get<long long>() < 0 || it.value().get<long long>() >= kLayerCount)
-          ctx.error(at, "expected a layer number 0..31");
-        else
-          world.layers().set(it.value().get<int>(), it.key());
-      }
-    }
-  }
-  for (auto& e : ctx.errors()) world.log().error("{0}", e);
 }
 
 }  // namespace savia

@@ -26,11 +26,4 @@ struct TemplateLoadResult {
 };
 TemplateLoadResult loadTemplateFile(World& world, const std::filesystem::path& file);
 
-// The useful part of a JSON parser's syntax error message, for
-// "file:line:column: syntax error: <detail>" lines.
-std::string syntaxErrorDetail(std::string_view parserMessage);
-
-// Layer names and other project-wide settings; a missing file keeps defaults.
-void loadProjectSettings(World& world, const std::filesystem::path& file);
-
 }  // namespace savia

@@ -1,3 +1,9 @@
+// The UI painter, in order:
+//   - fonts, colours and draw-list rectangles; world panels' outer frame;
+//   - image shapes: simple, filled (horizontal, vertical, radial) and round;
+//   - the painter's state: Dear ImGui context, font atlas, draw list, GL program;
+//   - set-up and the frame's begin and end;
+//   - button looks; world panels; screen canvases and labels.
 #include "platform/gfx/ui_painter.h"
 
 #include <epoxy/gl.h>
@@ -49,16 +55,10 @@ struct ListRect {
   float height() const { return y1 - y0; }
 };
 
-// The layout of one element of a world panel, relative to the panel root's
-// pivot: the same rules as screen UI, with the root as the outer rectangle.
-struct PanelFrame {
-  glm::vec2 origin{0};
-  glm::vec2 scale{1};
-  glm::vec2 rmin{0}, rmax{0};
-};
-
-PanelFrame rootFrame(const GameObject& root) {
-  PanelFrame f;
+// A world panel is laid out with the UI's own rule (layoutInParent), its
+// root's rectangle placed around the root's pivot as the outer frame.
+UiFrame panelRootFrame(const GameObject& root) {
+  UiFrame f;
   glm::vec2 size(1), pivot(0.5f);
   if (const UiRect* r = root.getComponent<UiRect>()) {
     size = r->sizeDelta;
@@ -69,33 +69,10 @@ PanelFrame rootFrame(const GameObject& root) {
   return f;
 }
 
-PanelFrame childFrame(const GameObject& o, const PanelFrame& pf) {
-  glm::vec2 anchorMin(0), anchorMax(1), pivot(0.5f), anchored(0), sizeDelta(0);
-  if (const UiRect* r = o.getComponent<UiRect>()) {
-    anchorMin = r->anchorMin;
-    anchorMax = r->anchorMax;
-    pivot = r->pivot;
-    anchored = r->anchoredPosition;
-    sizeDelta = r->sizeDelta;
-  }
-  const glm::vec2 psize = pf.rmax - pf.rmin;
-  const glm::vec2 amin = pf.rmin + anchorMin * psize;
-  const glm::vec2 amax = pf.rmin + anchorMax * psize;
-  const glm::vec2 size = (amax - amin) + sizeDelta;
-  const glm::vec2 pivotPos = amin + (amax - amin) * pivot + anchored;
-  const glm::vec2 s(o.transform().localScale().x, o.transform().localScale().y);
-  PanelFrame f;
-  f.rmin = pivotPos - size * pivot;
-  f.rmax = f.rmin + size;
-  f.origin = pf.origin + pf.scale * pivotPos * (glm::vec2(1) - s);
-  f.scale = pf.scale * s;
-  return f;
-}
-
-ListRect panelRect(const PanelFrame& f) {
-  const glm::vec2 a = f.origin + f.scale * f.rmin, b = f.origin + f.scale * f.rmax;
-  const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-  return {lo.x, -hi.y, hi.x, -lo.y};
+// Panel units have y up; draw lists have y down.
+ListRect panelRect(const UiFrame& f) {
+  const ScreenRect r = f.outerRect();
+  return {r.min.x, -r.max.y, r.max.x, -r.min.y};
 }
 
 // Where a ray from `c` (unit square coordinates, y up) at `degrees` leaves
@@ -467,9 +444,9 @@ void UiPainter::drawWorldPanels(World& world, const glm::mat4& viewProjection, u
   for (GameObject* root : outer) {
     if (!LayerMask{cullingMask}.contains(root->layer())) continue;
     m.beginList(m.fontTexture);
-    std::function<void(GameObject&, const PanelFrame&)> visit = [&](GameObject& o, const PanelFrame& pf) {
+    std::function<void(GameObject&, const UiFrame&)> visit = [&](GameObject& o, const UiFrame& pf) {
       if (!o.activeInHierarchy() || o.isDestroyed()) return;
-      const PanelFrame f = &o == root ? pf : childFrame(o, pf);
+      const UiFrame f = &o == root ? pf : layoutInParent(o, pf);
       const ListRect r = panelRect(f);
       const float alpha = uiGroupAlpha(o);
       for (UiImage* img : o.getComponents<UiImage>()) {
@@ -481,7 +458,7 @@ void UiPainter::drawWorldPanels(World& world, const glm::mat4& viewProjection, u
         if (t->enabled()) m.text(t->text, r, static_cast<float>(t->fontSize) * f.scale.y, pack(t->color, alpha), t->alignment);
       for (Transform* child : o.transform().children()) visit(child->gameObject(), f);
     };
-    visit(*root, rootFrame(*root));
+    visit(*root, panelRootFrame(*root));
     m.render(viewProjection * root->transform().localToWorld() * flip);
   }
 }
@@ -491,7 +468,7 @@ void UiPainter::drawScreen(World& world, int targetWidth, int targetHeight) {
   if (!m.inFrame || targetWidth <= 0 || targetHeight <= 0) return;
   UiService* ui = world.findService<UiService>();
   if (!ui) return;
-  const Input& input = world.input();
+  const Input& input = world.service<Input>();
   const float W = static_cast<float>(std::max(1, input.screenWidth()));
   const float H = static_cast<float>(std::max(1, input.screenHeight()));
   m.beginList(m.fontTexture);

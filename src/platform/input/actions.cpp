@@ -1,3 +1,8 @@
+// Action-based input, in order:
+//   - the data file of action maps (maps, actions, bindings);
+//   - actions: reading their bindings each frame, phases, scripted events;
+//   - maps and sets: enabling maps, finding actions by "Map/Action";
+//   - the registry of component callbacks by type and name.
 #include "platform/input/actions.h"
 
 #include <fmt/format.h>

@@ -15,7 +15,7 @@
 
 namespace savia {
 
-Input::Input(World& world) : Service(world) {}
+Input::Input(World& world) : Service(world, ServiceStage::Devices) {}
 
 bool Input::getKey(std::string_view n) const { return held_.find(n) != held_.end(); }
 bool Input::getKeyDown(std::string_view n) const { return pressed_.find(n) != pressed_.end(); }

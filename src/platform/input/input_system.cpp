@@ -8,9 +8,10 @@
 
 namespace savia {
 
-InputSystem::InputSystem(World& world) : Service(world) {
-  // Created after the Input service, so its beginFrame sees this frame's events.
-  world.input().registerUiConsumer();
+InputSystem::InputSystem(World& world) : Service(world, ServiceStage::Readers) {
+  // Scripted action events are consumed here; the Input service stops
+  // reporting them as lost. Its beginFrame runs first (ServiceStage::Devices).
+  world.service<Input>().registerUiConsumer();
 }
 
 void InputSystem::add(PlayerInput& p) {
@@ -20,7 +21,7 @@ void InputSystem::add(PlayerInput& p) {
 void InputSystem::remove(PlayerInput& p) { std::erase(players_, &p); }
 
 void InputSystem::update() {
-  const Input& input = world().input();
+  const Input& input = world().service<Input>();
   // Index loop: a callback may enable or disable players.
   for (std::size_t i = 0; i < players_.size(); ++i) players_[i]->processInput(input);
 }
@@ -49,7 +50,7 @@ void InputSystem::applyScripted(const ScriptedUiEvent& e) {
 }
 
 void InputSystem::beginFrame() {
-  for (const ScriptedUiEvent& e : world().input().uiEvents())
+  for (const ScriptedUiEvent& e : world().service<Input>().uiEvents())
     if (e.kind == ScriptedUiEvent::Kind::Action) applyScripted(e);
   update();
 }

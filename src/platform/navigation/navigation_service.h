@@ -150,7 +150,5 @@ class NavigationService : public Service {
   std::uint64_t meshEpoch_ = 1;  // advanced by every change of the mesh
 };
 
-// Shorthand for world.service<NavigationService>().samplePosition(...).
-bool samplePosition(World& world, const glm::vec3& point, float maxDistance, NavMeshHit& out);
 
 }  // namespace savia

@@ -22,7 +22,7 @@ Collider::~Collider() {
   if (entry_) entry_->scene->removeCollider(*this, false);
 }
 
-void Collider::onEnable() { physics(world()).scene_->addCollider(*this); }
+void Collider::onEnable() { world().service<PhysicsService>().scene_->addCollider(*this); }
 
 void Collider::onDisable() {
   if (auto* s = world().findService<PhysicsService>()) s->scene_->removeCollider(*this);

@@ -121,8 +121,6 @@ Transform* RaycastHit::transform() const { return collider ? &collider->transfor
 RigidBody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* Collision::transform() const { return gameObject ? &gameObject->transform() : nullptr; }
 
-PhysicsService& physics(World& world) { return world.service<PhysicsService>(); }
-
 PhysicsService::PhysicsService(World& world) : Service(world), scene_(std::make_unique<Scene>(world, *this)) {}
 PhysicsService::~PhysicsService() = default;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The physics scene: queries (rays, sphere overlaps), world gravity, the
-// fixed step and contact delivery. Obtained with world.service<PhysicsService>()
-// or physics(world); colliders and bodies create it on their own.
+// fixed step and contact delivery. Obtained with world.service<PhysicsService>();
+// colliders and bodies create it on their own.
 #include <glm/glm.hpp>
 
 #include <array>
@@ -114,7 +114,5 @@ class PhysicsService : public Service {
   bool queriesHitTriggers_ = true;
 };
 
-// Shorthand for world.service<PhysicsService>().
-PhysicsService& physics(World& world);
 
 }  // namespace savia

@@ -31,7 +31,7 @@ void RigidBody::reflect(Reflect<RigidBody>& r) {
       .field("freezePositionZ", &RigidBody::freezePositionZ);
 }
 
-void RigidBody::onEnable() { physics(world()).scene_->addBody(*this); }
+void RigidBody::onEnable() { world().service<PhysicsService>().scene_->addBody(*this); }
 
 void RigidBody::onDisable() {
   if (auto* s = world().findService<PhysicsService>()) s->scene_->removeBody(*this);

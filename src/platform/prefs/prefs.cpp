@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace savia {
 namespace {
@@ -138,5 +139,8 @@ bool Prefs::save() {
   dirty_ = false;
   return true;
 }
+
+PrefsService::PrefsService(World& world)
+    : Service(world), Prefs(world.options().prefsDir.empty() ? defaultDir() : world.options().prefsDir, world.log()) {}
 
 }  // namespace savia

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/service.h"
+
 namespace savia {
 
 class Log;
@@ -34,6 +36,13 @@ class Prefs {
   std::map<std::string, int, std::less<>> values_;
   bool loaded_ = false;
   bool dirty_ = false;
+};
+
+// The world's preferences store, in WorldOptions::prefsDir (or defaultDir()
+// when that is empty): world.service<PrefsService>().getInt("SensNormal", 100).
+class PrefsService : public Service, public Prefs {
+ public:
+  explicit PrefsService(World& world);
 };
 
 }  // namespace savia

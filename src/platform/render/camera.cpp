@@ -90,7 +90,7 @@ glm::vec2 Camera::pixelSize() const {
   if (targetTexture) {
     size = {targetTexture->width, targetTexture->height};
   } else {
-    Input& input = world().input();
+    Input& input = world().service<Input>();
     size = {input.screenWidth(), input.screenHeight()};
   }
   return glm::max(size, glm::vec2(1));

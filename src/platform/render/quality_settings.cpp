@@ -36,14 +36,14 @@ void QualityLevel::reflect(Reflect<QualityLevel>& r) {
       .field("vSyncCount", &QualityLevel::vSyncCount);
 }
 
-QualitySettings::QualitySettings(World& world) : Service(world), levels_(defaultLevels()) {
+QualitySettings::QualitySettings(World& world) : Service(world, ServiceStage::Devices), levels_(defaultLevels()) {
   const QualityLevel& top = levels_.back();
   requested_.qualityLevel = static_cast<int>(levels_.size()) - 1;
   requested_.globalTextureMipmapLimit = top.globalTextureMipmapLimit;
   requested_.shadows = top.shadows;
   requested_.terrainDetailDensityScale = top.terrainDetailDensityScale;
   requested_.vSyncCount = top.vSyncCount;
-  Input& input = world.input();
+  Input& input = world.service<Input>();
   requested_.screenWidth = std::max(1, input.screenWidth());
   requested_.screenHeight = std::max(1, input.screenHeight());
   applied_ = requested_;
@@ -172,7 +172,7 @@ void QualitySettings::beginFrame() {
   const bool resized = requested_.screenWidth != applied_.screenWidth || requested_.screenHeight != applied_.screenHeight;
   applied_ = requested_;
   ++revision_;
-  if (resized) world().input().setScreenSize(applied_.screenWidth, applied_.screenHeight);
+  if (resized) world().service<Input>().setScreenSize(applied_.screenWidth, applied_.screenHeight);
 }
 
 }  // namespace savia

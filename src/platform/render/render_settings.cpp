@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/world.h"
+#include "platform/scene/scene_service.h"
 
 namespace savia {
 
@@ -25,7 +26,7 @@ RenderSettings::RenderSettings(World& world) : Service(world) {
   // A replacing load brings its own surroundings; an additive one keeps the
   // current ones. The scene's objects are awake by now, so its
   // SceneEnvironment (if any) is already there to be taken.
-  world.sceneLoaded().connect(life_, [this](const std::string&, LoadSceneMode mode) {
+  world.service<SceneService>().onSceneLoaded().connect(life_, [this](const std::string&, LoadSceneMode mode) {
     if (mode != LoadSceneMode::Single) return;
     reset();
     if (auto* scene = this->world().findObjectOfType<SceneEnvironment>()) env_ = scene->environment;

@@ -122,7 +122,7 @@ void Renderer::awake() {
     return;
   }
   std::string error;
-  modelFile_ = world().assets().locate(model, error);
+  modelFile_ = world().service<AssetStore>().locate(model, error);
   if (modelFile_.empty())
     world().log().error("Renderer \"{0}\": no se encuentra el modelo \"{1}\": {2}", gameObject().path(), model, error);
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/data/codecs.h"
+#include "platform/input/keys.h"
 #include "platform/ui/ui_rect.h"
 
 namespace savia {

@@ -13,7 +13,7 @@ SAVIA_REGISTER(UiCanvas)
 SAVIA_REGISTER(UiRect)
 
 float UiCanvas::scaleFactor() const {
-  const Input& input = world().input();
+  const Input& input = world().service<Input>();
   const float w = static_cast<float>(input.screenWidth()), h = static_cast<float>(input.screenHeight());
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
   // Blended in log space, so a screen twice as wide and half as tall as the
@@ -42,26 +42,17 @@ UiCanvas* rootCanvas(const GameObject& o) {
   return found;
 }
 
-// Maps the object's own layout coordinates to the screen:
-// screen = origin + scale * local; `rect` and `pivot` are local.
-struct Frame {
-  glm::vec2 origin{0};
-  glm::vec2 scale{1};
-  glm::vec2 rmin{0}, rmax{0};
-  glm::vec2 pivot{0};
-};
-
-Frame screenFrame(World& w) {
-  Frame f;
-  const Input& input = w.input();
+UiFrame screenFrame(World& w) {
+  UiFrame f;
+  const Input& input = w.service<Input>();
   f.rmax = {static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
   f.pivot = f.rmax * 0.5f;
   return f;
 }
 
-Frame frameOf(const GameObject& o, const UiCanvas* root) {
+UiFrame frameOf(const GameObject& o, const UiCanvas* root) {
   if (root && &root->gameObject() == &o) {
-    Frame f = screenFrame(o.world());
+    UiFrame f = screenFrame(o.world());
     const float sf = root->scaleFactor();
     f.scale = glm::vec2(sf);
     f.rmax /= sf;
@@ -69,7 +60,17 @@ Frame frameOf(const GameObject& o, const UiCanvas* root) {
     return f;
   }
   const Transform* parent = o.transform().parent();
-  const Frame pf = parent ? frameOf(parent->gameObject(), root) : screenFrame(o.world());
+  return layoutInParent(o, parent ? frameOf(parent->gameObject(), root) : screenFrame(o.world()));
+}
+
+}  // namespace
+
+ScreenRect UiFrame::outerRect() const {
+  const glm::vec2 a = origin + scale * rmin, b = origin + scale * rmax;
+  return {glm::min(a, b), glm::max(a, b)};
+}
+
+UiFrame layoutInParent(const GameObject& o, const UiFrame& pf) {
   // An object without its own rectangle stretches over its parent's.
   glm::vec2 anchorMin(0), anchorMax(1), pivot(0.5f), anchored(0), sizeDelta(0);
   if (const UiRect* r = o.getComponent<UiRect>()) {
@@ -85,7 +86,7 @@ Frame frameOf(const GameObject& o, const UiCanvas* root) {
   const glm::vec2 size = (amax - amin) + sizeDelta;
   const glm::vec2 pivotPos = amin + (amax - amin) * pivot + anchored;
   const glm::vec2 s(o.transform().localScale().x, o.transform().localScale().y);
-  Frame f;
+  UiFrame f;
   f.rmin = pivotPos - size * pivot;
   f.rmax = f.rmin + size;
   f.pivot = pivotPos;
@@ -95,20 +96,11 @@ Frame frameOf(const GameObject& o, const UiCanvas* root) {
   return f;
 }
 
-}  // namespace
-
 UiCanvas* uiCanvasOf(const GameObject& object) { return rootCanvas(object); }
 
-ScreenRect uiScreenRect(const GameObject& object) {
-  const Frame f = frameOf(object, rootCanvas(object));
-  const glm::vec2 a = f.origin + f.scale * f.rmin, b = f.origin + f.scale * f.rmax;
-  return {glm::min(a, b), glm::max(a, b)};
-}
+ScreenRect uiScreenRect(const GameObject& object) { return frameOf(object, rootCanvas(object)).outerRect(); }
 
-glm::vec2 uiScreenPivot(const GameObject& object) {
-  const Frame f = frameOf(object, rootCanvas(object));
-  return f.origin + f.scale * f.pivot;
-}
+glm::vec2 uiScreenPivot(const GameObject& object) { return frameOf(object, rootCanvas(object)).outerPivot(); }
 
 glm::vec2 uiScreenScale(const GameObject& object) { return frameOf(object, rootCanvas(object)).scale; }
 
@@ -116,7 +108,7 @@ ScreenRect UiRect::screenRect() const { return uiScreenRect(gameObject()); }
 glm::vec2 UiRect::screenPivot() const { return uiScreenPivot(gameObject()); }
 UiCanvas* UiRect::canvas() const { return uiCanvasOf(gameObject()); }
 glm::vec2 UiRect::rectSize() const {
-  const Frame f = frameOf(gameObject(), rootCanvas(gameObject()));
+  const UiFrame f = frameOf(gameObject(), rootCanvas(gameObject()));
   return f.rmax - f.rmin;
 }
 

@@ -63,6 +63,26 @@ class UiRect : public Component {
   void awake() override;
 };
 
+// Where a UI element lies in the frame it is laid out in (the screen for
+// canvases, the panel root for world panels): its rectangle and pivot are in
+// its own layout units, which map to the outer frame's as
+// outer = origin + scale * own.
+struct UiFrame {
+  glm::vec2 origin{0};
+  glm::vec2 scale{1};
+  glm::vec2 rmin{0}, rmax{0};
+  glm::vec2 pivot{0};
+  // The rectangle in the outer frame's units (a negative scale flips it).
+  ScreenRect outerRect() const;
+  glm::vec2 outerPivot() const { return origin + scale * pivot; }
+};
+
+// The one layout rule of UI elements, used for drawing and hit testing
+// alike: `element` placed by its UiRect (or, without one, stretched over its
+// parent) inside its parent's frame, scaled around its pivot by its
+// transform's local scale.
+UiFrame layoutInParent(const GameObject& element, const UiFrame& parent);
+
 // Layout of any object of a UI tree: an object without UiRect takes its
 // parent's rectangle; the nearest enabled canvas above (or on) it is the
 // screen. Without a canvas the screen is still the outer rectangle.

@@ -13,10 +13,11 @@
 
 namespace savia {
 
-UiService::UiService(World& world) : Service(world) {
-  // Input first, so this service's beginFrame runs after the frame's events
-  // are in; the action system too, so scripted actions are never lost.
-  world.input().registerUiConsumer();
+UiService::UiService(World& world) : Service(world, ServiceStage::Readers) {
+  // Scripted UI events are consumed here; the action system is made too, so
+  // scripted actions are never lost. The frame's events are in before this
+  // service's beginFrame by stage (ServiceStage::Devices before Readers).
+  world.service<Input>().registerUiConsumer();
   world.service<InputSystem>();
 }
 
@@ -145,7 +146,7 @@ void UiService::pointerUp(bool mouse, int finger, const glm::vec2& p, bool cance
 }
 
 void UiService::processPointers() {
-  const Input& input = world().input();
+  const Input& input = world().service<Input>();
   if (cursor_.lockState == CursorLockMode::Locked) {
     // A locked cursor points at nothing.
     if (findPointer(true, 0)) pointerUp(true, 0, input.mousePosition(), true);
@@ -205,7 +206,7 @@ void UiService::applyScripted(const ScriptedUiEvent& e) {
 
 void UiService::beginFrame() {
   labels_.clear();
-  Input& input = world().input();
+  Input& input = world().service<Input>();
   for (const ScriptedUiEvent& e : input.uiEvents()) applyScripted(e);
   processPointers();
 

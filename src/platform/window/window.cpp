@@ -199,7 +199,7 @@ void Window::swap() {
 }
 
 bool Window::pumpEvents(World& world) {
-  Input& input = world.input();
+  Input& input = world.service<Input>();
   bool open = true;
   // Window points to drawable pixels (they differ on high-density screens).
   const float px = windowW_ > 0 ? static_cast<float>(drawableW_) / static_cast<float>(windowW_) : 1.f;

@@ -315,7 +315,7 @@ TEST_F(AnimatorAssetTest, ControllerFieldLoadsFromASceneFile) {
   write("animation/zombie.json", kController);
   write("scenes/prueba.json", R"({"objects": [{"name": "Zombie", "components": [
       {"type": "Animator", "fields": {"controller": "animation/zombie.json", "speed": 2}}]}]})");
-  ASSERT_TRUE(world().loadSceneNow((tempDir() / "assets/scenes/prueba.json").string()));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow((tempDir() / "assets/scenes/prueba.json").string()));
   GameObject* z = world().find("Zombie");
   ASSERT_TRUE(z);
   Animator* a = z->getComponent<Animator>();
@@ -332,7 +332,7 @@ TEST_F(AnimatorAssetTest, BadControllerFileFailsTheSceneWithFileAndLine) {
   write("scenes/prueba.json", R"({"objects": [{"name": "Zombie", "components": [
       {"type": "Animator", "fields": {"controller": "animation/roto.json"}}]}]})");
   world().log().clearCapture();
-  EXPECT_FALSE(world().loadSceneNow((tempDir() / "assets/scenes/prueba.json").string()));
+  EXPECT_FALSE(world().service<SceneService>().loadSceneNow((tempDir() / "assets/scenes/prueba.json").string()));
   bool found = false;
   for (const LogLine& l : world().log().captured())
     found = found || (l.text.find("roto.json:3:") != std::string::npos &&

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "support/world_fixture.h"
+#include "platform/data/asset_store.h"
 
 namespace savia::test {
 namespace {
@@ -194,19 +195,19 @@ TEST_F(AudioClipAssetTest, LoadsThroughTheAssetStoreOnceAndReportsMissingFiles) 
   std::filesystem::create_directories(tempDir() / "assets/sounds");
   std::string error;
   ASSERT_TRUE(writeWavFile(tempDir() / "assets/sounds/disparo.wav", 8000, 1, ramp(4000), error)) << error;
-  Asset<AudioClip> a = world().assets().load<AudioClip>("sounds/disparo.wav", error);
+  Asset<AudioClip> a = world().service<AssetStore>().load<AudioClip>("sounds/disparo.wav", error);
   ASSERT_TRUE(a) << error;
   EXPECT_EQ(a->name(), "disparo");
   EXPECT_FLOAT_EQ(a->length(), 0.5f);
-  Asset<AudioClip> again = world().assets().load<AudioClip>("sounds/disparo.wav", error);
+  Asset<AudioClip> again = world().service<AssetStore>().load<AudioClip>("sounds/disparo.wav", error);
   EXPECT_EQ(again.get(), a.get());
   std::filesystem::copy_file(kOgg, tempDir() / "assets/sounds/tono.ogg");
-  Asset<AudioClip> ogg = world().assets().load<AudioClip>("sounds/tono.ogg", error);
+  Asset<AudioClip> ogg = world().service<AssetStore>().load<AudioClip>("sounds/tono.ogg", error);
   ASSERT_TRUE(ogg) << error;
   EXPECT_NEAR(ogg->length(), 0.5f, 1e-6);
 
   error.clear();
-  EXPECT_FALSE(world().assets().load<AudioClip>("sounds/nada.wav", error));
+  EXPECT_FALSE(world().service<AssetStore>().load<AudioClip>("sounds/nada.wav", error));
   EXPECT_NE(error.find("sounds/nada.wav"), std::string::npos) << error;
 }
 

@@ -283,7 +283,7 @@ TEST_F(AudioSceneTest, SourceFieldsAndClipComeFromTheSceneFile) {
   std::ofstream(tempDir() / "assets/scenes/prueba.json") << R"({"objects": [{"name": "Musica", "components": [
       {"type": "AudioSource", "fields": {"clip": "sounds/musica.wav", "volume": 0.4, "loop": true, "spatialBlend": 1,
                                          "ignoreTimeScale": true}}]}]})";
-  ASSERT_TRUE(world().loadSceneNow((tempDir() / "assets/scenes/prueba.json").string()));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow((tempDir() / "assets/scenes/prueba.json").string()));
   AudioSource* s = world().find("Musica")->getComponent<AudioSource>();
   ASSERT_TRUE(s && s->clip);
   EXPECT_FLOAT_EQ(s->clip->length(), 0.3f);
@@ -300,7 +300,7 @@ TEST_F(AudioSceneTest, MissingClipFileFailsTheSceneNamingIt) {
   std::ofstream(tempDir() / "assets/scenes/prueba.json")
       << R"({"objects": [{"name": "M", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/no.wav"}}]}]})";
   world().log().clearCapture();
-  EXPECT_FALSE(world().loadSceneNow((tempDir() / "assets/scenes/prueba.json").string()));
+  EXPECT_FALSE(world().service<SceneService>().loadSceneNow((tempDir() / "assets/scenes/prueba.json").string()));
   EXPECT_TRUE(world().log().hasCaptured("sounds/no.wav"));
 }
 

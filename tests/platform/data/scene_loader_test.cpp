@@ -8,6 +8,8 @@
 
 #include "platform/data/scene_loader.h"
 #include "support/world_fixture.h"
+#include "platform/data/asset_store.h"
+#include "platform/data/project_settings.h"
 
 namespace savia::test {
 
@@ -180,9 +182,9 @@ TEST_F(DataFileTest, AWellFormedSceneSetsEveryKindOfField) {
 
 TEST_F(DataFileTest, ATemplateFileIsReadOnceAndItsClonesStartActive) {
   std::vector<std::string> errors;
-  GameObject* proto = world().assets().loadTemplate("templates/Bala.json", errors);
+  GameObject* proto = world().service<AssetStore>().loadTemplate("templates/Bala.json", errors);
   ASSERT_NE(proto, nullptr) << ::testing::PrintToString(errors);
-  EXPECT_EQ(world().assets().loadTemplate("templates/Bala.json", errors), proto);
+  EXPECT_EQ(world().service<AssetStore>().loadTemplate("templates/Bala.json", errors), proto);
   EXPECT_FALSE(proto->inScene());
   EXPECT_TRUE(world().objects().empty()) << "templates are not scene objects";
   world().destroy(*proto);  // ignored: the store keeps its prototypes
@@ -347,7 +349,7 @@ TEST_F(DataFileTest, ATemplateThatIncludesItselfIsAnError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<std::string> errors;
-    EXPECT_EQ(world().assets().loadTemplate(c.file, errors), nullptr);
+    EXPECT_EQ(world().service<AssetStore>().loadTemplate(c.file, errors), nullptr);
     EXPECT_EQ(errors, std::vector<std::string>{c.error});
   }
 }

@@ -150,7 +150,7 @@ TEST_P(ButtonLookTest, ButtonImageShowsItsState) {
   b.addComponent<UiImage>();
   b.addComponent<UiButton>().interactable = c.interactable;
   if (c.locked) world().service<UiService>().setCursor(CursorLockMode::Locked, false);
-  Input& in = world().input();
+  Input& in = world().service<Input>();
   in.mouseMoveEvent(c.hover || c.press ? glm::vec2(80, 60) : glm::vec2(5, 5));
   if (c.press) in.mouseButtonEvent(0, true);
   frames(1);
@@ -202,6 +202,71 @@ TEST_F(UiPainterTest, ReferenceResolutionScalesTheUiToTheWindow) {
   EXPECT_GT(grey(p.at(80 + 22, 60)), 0.95f);
   EXPECT_LT(grey(p.at(80 + 28, 60)), 0.05f);
 }
+
+// A UI element laid out inside an optional parent element (which takes no
+// pointers of its own), on a canvas that may scale the layout.
+struct HitAreaCase {
+  const char* name;
+  glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition, scale;
+  bool parent = false;  // inside a shifted, shrunk parent half the screen wide
+  glm::vec2 referenceResolution{0, 0};
+};
+
+class HitAreaTest : public UiPainterTest, public ::testing::WithParamInterface<HitAreaCase> {};
+
+// Drawing and hit testing must agree on where an element is: the pixels
+// painted are the pixels a press lands on, up to the rasterised edge.
+TEST_P(HitAreaTest, TheDrawnAreaIsTheAreaAPressHits) {
+  const HitAreaCase& c = GetParam();
+  GameObject& ui = canvas();
+  ui.getComponent<UiCanvas>()->referenceResolution = c.referenceResolution;
+  GameObject* holder = &ui;
+  if (c.parent) {
+    holder = &element(ui, "Marco", {0.5f, 0.5f}, {0.5f, 0.5f}, {80, 90}, {-25, 8});
+    holder->getComponent<UiRect>()->pivot = {0.25f, 0.5f};
+    holder->transform().setLocalScale({0.8f, 0.9f, 1});
+  }
+  GameObject& target = element(*holder, "Objetivo", c.anchorMin, c.anchorMax, c.sizeDelta, c.anchoredPosition);
+  target.getComponent<UiRect>()->pivot = c.pivot;
+  target.transform().setLocalScale({c.scale.x, c.scale.y, 1});
+  target.addComponent<UiImage>();
+  frames(1);
+  const Picture p = render();
+
+  const UiService& service = world().service<UiService>();
+  Ink drawn = ink(p), hit;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const glm::vec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(p.height - 1 - y) + 0.5f);
+      if (service.hitTest(centre) != &target) continue;
+      ++hit.count;
+      hit.minX = std::min(hit.minX, x), hit.maxX = std::max(hit.maxX, x);
+      hit.minY = std::min(hit.minY, y), hit.maxY = std::max(hit.maxY, y);
+    }
+  ASSERT_GT(drawn.count, 50) << c.name << ": the element is on the screen";
+  EXPECT_LT(drawn.count, p.width * p.height / 2) << c.name;
+  EXPECT_NEAR(drawn.minX, hit.minX, 1) << c.name;
+  EXPECT_NEAR(drawn.maxX, hit.maxX, 1) << c.name;
+  EXPECT_NEAR(drawn.minY, hit.minY, 1) << c.name;
+  EXPECT_NEAR(drawn.maxY, hit.maxY, 1) << c.name;
+  const int edge = 2 * (hit.maxX - hit.minX + hit.maxY - hit.minY + 2);
+  EXPECT_NEAR(drawn.count, hit.count, edge) << c.name << ": no more than the edge pixels differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, HitAreaTest,
+    ::testing::Values(
+        HitAreaCase{"Centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {60, 40}, {0, 0}, {1, 1}},
+        HitAreaCase{"TopLeftCornerPivot", {0, 1}, {0, 1}, {0, 1}, {50, 30}, {10, -12}, {1, 1}},
+        HitAreaCase{"StretchedWithMargins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-70, -50}, {9, -6}, {1, 1}},
+        HitAreaCase{"StretchedAlongOneSide", {0.1f, 0}, {0.6f, 0}, {0.5f, 0}, {0, 24}, {0, 6}, {1, 1}},
+        HitAreaCase{"ScaledAroundAnOffCentrePivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {40, 30}, {20, -10}, {0.5f, 1.5f}},
+        HitAreaCase{"MirroredByNegativeScale", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {40, 30}, {0, 0}, {-1, 1}},
+        HitAreaCase{"InsideAScaledParent", {0, 0}, {0.5f, 1}, {0, 0}, {10, -20}, {4, 6}, {1, 1}, true},
+        HitAreaCase{"ScaledInsideAScaledParent", {1, 1}, {1, 1}, {1, 1}, {30, 30}, {-5, -5}, {1.5f, 0.75f}, true},
+        HitAreaCase{"OnAScalingCanvas", {1, 0}, {1, 0}, {1, 0}, {120, 70}, {-10, 10}, {1, 1}, false, {320, 240}},
+        HitAreaCase{"InsideAParentOnAScalingCanvas", {0.25f, 0.25f}, {0.75f, 0.75f}, {0.5f, 0.5f}, {10, 10}, {0, 0}, {1.2f, 1.2f}, true, {200, 150}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiPainterTest, StickWithoutImagesShowsABaseAndAKnobThatFollowsItsValue) {
   GameObject& ui = canvas();

@@ -9,6 +9,7 @@
 #include "platform/input/input_system.h"
 #include "platform/input/player_input.h"
 #include "support/world_fixture.h"
+#include "platform/data/asset_store.h"
 
 namespace savia::test {
 namespace {
@@ -39,13 +40,13 @@ class ActionsTest : public WorldTest {
   void script(std::string_view text) {
     auto r = parseInputScript(text, "prueba.json");
     ASSERT_TRUE(r.errors.empty()) << r.errors.front();
-    world().input().setScript(std::move(r.events));
+    world().service<Input>().setScript(std::move(r.events));
   }
   PlayerInput& player(const std::string& scheme = PlayerInput::kKeyboardMouse, bool autoSwitch = true) {
     GameObject& o = world().createDetached("Heroe");
     auto& p = o.addComponent<PlayerInput>();
     std::string error;
-    p.actions = world().assets().load<InputActionAsset>("input/acciones.json", error);
+    p.actions = world().service<AssetStore>().load<InputActionAsset>("input/acciones.json", error);
     EXPECT_TRUE(p.actions) << error;
     p.defaultControlScheme = scheme;
     p.autoSwitchControlScheme = autoSwitch;
@@ -76,7 +77,7 @@ using Calls = std::vector<std::string>;
 
 TEST_F(ActionsTest, ShippedActionSetHasBothMapsWithTheirActions) {
   std::string error;
-  auto asset = world().assets().load<InputActionAsset>("input/acciones.json", error);
+  auto asset = world().service<AssetStore>().load<InputActionAsset>("input/acciones.json", error);
   ASSERT_TRUE(asset) << error;
   InputActionSet set(world(), asset.value);
   struct Expect {
@@ -216,13 +217,13 @@ TEST_F(ActionsTest, ScriptedActionOfAMapNotInUseIsReportedAndIgnored) {
 TEST_F(ActionsTest, ActionEventWithAnUnknownPhaseIsReportedNotTakenAsACancel) {
   PlayerInput& p = player();
   record(p.findAction("Jugador/Jump"));
-  world().input().uiEvent({ScriptedUiEvent::Kind::Action, "Jugador/Jump", {1, 0}, "performed"});
+  world().service<Input>().uiEvent({ScriptedUiEvent::Kind::Action, "Jugador/Jump", {1, 0}, "performed"});
   frames(1);
-  world().input().uiEvent({ScriptedUiEvent::Kind::Action, "Jugador/Jump", {0, 0}, "soltado"});
+  world().service<Input>().uiEvent({ScriptedUiEvent::Kind::Action, "Jugador/Jump", {0, 0}, "soltado"});
   frames(1);
   EXPECT_EQ(take(), (Calls{"1: started 1 0", "1: performed 1 0"}));
   EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "\"soltado\""), 1);
-  world().input().uiEvent({ScriptedUiEvent::Kind::Action, "Jugador/Jump", {0, 0}, "cancelled"});
+  world().service<Input>().uiEvent({ScriptedUiEvent::Kind::Action, "Jugador/Jump", {0, 0}, "cancelled"});
   frames(1);
   EXPECT_EQ(take(), (Calls{"3: canceled 0 0"}));
 }

@@ -17,9 +17,9 @@ class InputTest : public WorldTest {
   void script(std::string_view text) {
     auto r = parseInputScript(text, "prueba.json");
     ASSERT_TRUE(r.errors.empty()) << r.errors.front();
-    world().input().setScript(std::move(r.events));
+    world().service<Input>().setScript(std::move(r.events));
   }
-  Input& input() { return world().input(); }
+  Input& input() { return world().service<Input>(); }
 };
 
 TEST_F(InputTest, ScriptedKeyPressIsDownForExactlyOneFrame) {

@@ -54,7 +54,7 @@ TEST_F(NavMeshQueryTest, WithoutMarkersThereIsNoMesh) {
   NavMeshHit hit;
   EXPECT_FALSE(nav().samplePosition({0, 0, 0}, 100.f, hit));
   EXPECT_FALSE(nav().hasNavMesh());
-  EXPECT_FALSE(samplePosition(world(), {0, 0, 0}, 100.f, hit));
+  EXPECT_FALSE(world().service<NavigationService>().samplePosition({0, 0, 0}, 100.f, hit));
 }
 
 TEST_F(NavMeshQueryTest, MeshFollowsMarkerMovesBeforeTheNextQueryAndEditsByTheNextFrame) {
@@ -163,7 +163,7 @@ TEST_F(NavMeshQueryTest, SceneLoadBuildsTheMeshAndReadsTheFields) {
       "speed": 5, "acceleration": 12, "angularSpeed": 500, "radius": 0.3, "height": 1.8, "stoppingDistance": 1,
       "baseOffset": 0.1, "isStopped": true, "updateRotation": false, "obstacleAvoidance": "Low"}}]}
   ]})";
-  ASSERT_TRUE(world().loadSceneNow(file.string()));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow(file.string()));
   EXPECT_GT(nav().lastBuild().tiles, 0);
   EXPECT_EQ(nav().lastBuild().walkables, 1);
   EXPECT_EQ(nav().lastBuild().obstacles, 1);
@@ -195,7 +195,7 @@ TEST_F(NavMeshQueryTest, UnknownAvoidanceNameFailsTheSceneLoad) {
   std::ofstream(file) << R"({"objects": [
     {"name": "Zombi", "components": [{"type": "NavMeshAgent", "fields": {"obstacleAvoidance": "Maxima"}}]}]})";
   world().log().clearCapture();
-  EXPECT_FALSE(world().loadSceneNow(file.string()));
+  EXPECT_FALSE(world().service<SceneService>().loadSceneNow(file.string()));
   EXPECT_TRUE(world().log().hasCaptured("Maxima"));
 }
 

@@ -14,7 +14,7 @@ class ColliderTest : public PhysicsTest {
   bool loadScene(const std::string& text) {
     const auto file = tempDir() / "fisica.json";
     std::ofstream(file) << text;
-    return world().loadSceneNow(file.string());
+    return world().service<SceneService>().loadSceneNow(file.string());
   }
 };
 

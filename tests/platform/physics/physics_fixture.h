@@ -30,7 +30,7 @@ class PhysicsProbe : public Component {
 
 class PhysicsTest : public WorldTest {
  public:
-  PhysicsService& ph() { return physics(world()); }
+  PhysicsService& ph() { return world().service<PhysicsService>(); }
 
   GameObject& object(const std::string& name, const glm::vec3& pos, int layer = 0) {
     GameObject& o = world().createObject(name);

@@ -54,7 +54,7 @@ TEST_F(CameraTest, ViewportRaysFollowTheCameraPoseFieldOfViewAndScreenAspect) {
       {"rolled 90: viewport right is world up", {0, 0, 90}, 90, 800, 800, {1, 0.5f, 0}, {0, s, s}},
   };
   for (const Case& c : cases) {
-    world().input().setScreenSize(c.width, c.height);
+    world().service<Input>().setScreenSize(c.width, c.height);
     Camera& cam = camera(c.name, {1, 2, 3}, c.euler);
     cam.fieldOfView = c.fov;
     Ray ray = cam.viewportPointToRay(c.viewport);
@@ -69,7 +69,7 @@ TEST_F(CameraTest, ViewportRaysFollowTheCameraPoseFieldOfViewAndScreenAspect) {
 }
 
 TEST_F(CameraTest, WorldAndScreenPointsRoundTrip) {
-  world().input().setScreenSize(1000, 500);
+  world().service<Input>().setScreenSize(1000, 500);
   Camera& cam = camera("cam", {0, 1, -10}, {10, 20, 0});
   const std::vector<glm::vec3> points = {{0, 0, 0}, {3, -2, 5}, {-4, 6, 20}};
   for (const glm::vec3& p : points) {
@@ -89,12 +89,12 @@ TEST_F(CameraTest, WorldAndScreenPointsRoundTrip) {
 }
 
 TEST_F(CameraTest, AspectComesFromTheTargetTextureWhenItHasOne) {
-  world().input().setScreenSize(1600, 900);
+  world().service<Input>().setScreenSize(1600, 900);
   Camera& cam = camera("cam");
   EXPECT_FLOAT_EQ(cam.aspect(), 16.f / 9.f);
   cam.targetTexture = RenderTexture::create(512, 256);
   EXPECT_FLOAT_EQ(cam.aspect(), 2.f);
-  world().input().setScreenSize(0, 0);  // no screen: no division by zero
+  world().service<Input>().setScreenSize(0, 0);  // no screen: no division by zero
   cam.targetTexture = {};
   EXPECT_TRUE(std::isfinite(cam.aspect()));
   EXPECT_TRUE(std::isfinite(cam.viewportPointToRay({0.5f, 0.5f, 0}).direction.x));
@@ -203,7 +203,7 @@ TEST_F(CameraTest, NonsenseOpticsAreReportedAndReplaced) {
 }
 
 TEST_F(CameraTest, MatricesAgreeWithTheViewportMapping) {
-  world().input().setScreenSize(1000, 500);
+  world().service<Input>().setScreenSize(1000, 500);
   Camera& cam = camera("cam", {2, 1, -4}, {15, -30, 0});
   const glm::vec3 p{1, 0, 6};
   const glm::vec4 clip = cam.projectionMatrix() * cam.viewMatrix() * glm::vec4(p, 1);

@@ -69,14 +69,14 @@ TEST_F(QualitySettingsTest, EveryRequestIsRecordedAndAppliedOnTheNextFrame) {
 
 TEST_F(QualitySettingsTest, ResolutionReachesTheScreenSizeOnTheNextFrame) {
   QualitySettings& q = quality();
-  world().input().setScreenSize(1280, 720);
+  world().service<Input>().setScreenSize(1280, 720);
   q.setResolution(2000, 900, true);
   EXPECT_EQ(q.screenWidth(), 1280) << "the screen changes at the next frame";
   EXPECT_TRUE(q.fullScreen());
   frames(1);
   EXPECT_EQ(q.screenWidth(), 2000);
   EXPECT_EQ(q.screenHeight(), 900);
-  EXPECT_EQ(world().input().screenWidth(), 2000);
+  EXPECT_EQ(world().service<Input>().screenWidth(), 2000);
   GameObject& o = world().createObject("cam");
   EXPECT_FLOAT_EQ(o.addComponent<Camera>().aspect(), 2000.f / 900.f);
 }

@@ -60,7 +60,7 @@ class RenderSettingsTest : public WorldTest {
 
 TEST_F(RenderSettingsTest, EachReplacingSceneLoadBringsItsOwnEnvironment) {
   RenderSettings& rs = world().service<RenderSettings>();
-  ASSERT_TRUE(world().loadSceneNow("Niebla"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Niebla"));
   EXPECT_TRUE(rs.environment().fog);
   EXPECT_EQ(rs.environment().fogMode, FogMode::Linear);
   EXPECT_FLOAT_EQ(rs.environment().fogEndDistance, 120);
@@ -70,12 +70,12 @@ TEST_F(RenderSettingsTest, EachReplacingSceneLoadBringsItsOwnEnvironment) {
 
   // An additive load keeps the current surroundings, even changed by code.
   rs.environment().fogDensity = 0.2f;
-  ASSERT_TRUE(world().loadSceneNow("Vacia", LoadSceneMode::Additive));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Vacia", LoadSceneMode::Additive));
   EXPECT_TRUE(rs.environment().fog);
   EXPECT_FLOAT_EQ(rs.environment().fogDensity, 0.2f);
 
   // A replacing load without an environment starts from the defaults.
-  ASSERT_TRUE(world().loadSceneNow("Vacia"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Vacia"));
   EXPECT_EQ(rs.environment(), Environment{});
 }
 

@@ -51,14 +51,14 @@ class UiInteractionTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     world().log().setCapture(true);
-    world().input().setScreenSize(1280, 720);
+    world().service<Input>().setScreenSize(1280, 720);
     canvas = &world().createObject("Lienzo");
     canvas->addComponent<UiCanvas>();
   }
   void script(std::string_view text) {
     auto r = parseInputScript(text, "prueba.json");
     ASSERT_TRUE(r.errors.empty()) << r.errors.front();
-    world().input().setScript(std::move(r.events));
+    world().service<Input>().setScript(std::move(r.events));
   }
   // A rectangle with its bottom-left corner at `at`.
   GameObject& rect(const std::string& name, glm::vec2 at, glm::vec2 size, GameObject* parent = nullptr) {
@@ -88,10 +88,10 @@ class UiInteractionTest : public WorldTest {
   }
   // A left click at a point: move there, press, release on the next frame.
   void clickAt(glm::vec2 p) {
-    world().input().mouseMoveEvent(p);
-    world().input().mouseButtonEvent(0, true);
+    world().service<Input>().mouseMoveEvent(p);
+    world().service<Input>().mouseButtonEvent(0, true);
     frames(1);
-    world().input().mouseButtonEvent(0, false);
+    world().service<Input>().mouseButtonEvent(0, false);
     frames(1);
   }
   std::vector<std::string> takeClicks() {
@@ -109,12 +109,12 @@ TEST_F(UiInteractionTest, MouseClickOnAButtonClicksItOnRelease) {
   UiButton& b = button("Boton");
   auto& watcher = world().createObject("Vigia").addComponent<VigiaBoton>();
   watcher.button = &b;
-  world().input().mouseMoveEvent({600, 350});
-  world().input().mouseButtonEvent(0, true);
+  world().service<Input>().mouseMoveEvent({600, 350});
+  world().service<Input>().mouseButtonEvent(0, true);
   frames(1);
   EXPECT_TRUE(b.isPressed());
   EXPECT_TRUE(takeClicks().empty());  // pressing alone is not a click
-  world().input().mouseButtonEvent(0, false);
+  world().service<Input>().mouseButtonEvent(0, false);
   frames(1);
   EXPECT_EQ(takeClicks(), (Names{"Boton"}));
   EXPECT_FALSE(b.isPressed());
@@ -301,9 +301,9 @@ TEST_F(UiInteractionTest, ClonedButtonKeepsLevelListenersButNotRuntimeOnes) {
 // centre plus `to` on the next frame; returns the value then.
 glm::vec2 dragStick(UiInteractionTest& t, UiJoystick& j, glm::vec2 from, glm::vec2 to) {
   const glm::vec2 centre = j.gameObject().getComponent<UiRect>()->screenPivot();
-  t.world().input().touchEvent(1, TouchPhase::Began, centre + from);
+  t.world().service<Input>().touchEvent(1, TouchPhase::Began, centre + from);
   t.frames(1);
-  t.world().input().touchEvent(1, TouchPhase::Moved, centre + to);
+  t.world().service<Input>().touchEvent(1, TouchPhase::Moved, centre + to);
   t.frames(1);
   return j.direction();
 }
@@ -346,7 +346,7 @@ TEST_F(UiInteractionTest, JoystickLetsGoOnReleaseAndMovesItsHandle) {
   dragStick(*this, j, {0, 0}, {25, 0});
   EXPECT_TRUE(j.isDragging());
   EXPECT_EQ(knob.getComponent<UiRect>()->anchoredPosition, glm::vec2(25, 0));  // half of the 50 px travel
-  world().input().touchEvent(1, TouchPhase::Ended, {225, 200});
+  world().service<Input>().touchEvent(1, TouchPhase::Ended, {225, 200});
   frames(1);
   EXPECT_FALSE(j.isDragging());
   EXPECT_EQ(j.direction(), glm::vec2(0));
@@ -369,7 +369,7 @@ TEST_F(UiInteractionTest, DragStartingOutsideTheStickDoesNotTakeIt) {
 TEST_F(UiInteractionTest, TwoFingersDriveTwoSticksAndASecondFingerCannotStealOne) {
   UiJoystick& left = stick("Izquierdo", {200, 200});
   UiJoystick& right = stick("Derecho", {1000, 200});
-  Input& in = world().input();
+  Input& in = world().service<Input>();
   in.touchEvent(1, TouchPhase::Began, {200, 200});
   in.touchEvent(2, TouchPhase::Began, {1000, 200});
   frames(1);
@@ -413,10 +413,10 @@ TEST_F(UiInteractionTest, ScriptedJoystickValueHoldsUntilChangedAndADragOverride
                         {"frame": 5, "joystick": "Lienzo/Nada", "value": [1, 0]}]})");
   frames(2);
   EXPECT_EQ(j.direction(), glm::vec2(0.3f, -0.4f));
-  world().input().touchEvent(1, TouchPhase::Began, {200, 200});
+  world().service<Input>().touchEvent(1, TouchPhase::Began, {200, 200});
   frames(1);
   EXPECT_EQ(j.direction(), glm::vec2(0));  // the finger rests at the centre
-  world().input().touchEvent(1, TouchPhase::Ended, {200, 200});
+  world().service<Input>().touchEvent(1, TouchPhase::Ended, {200, 200});
   frames(1);
   EXPECT_EQ(j.direction(), glm::vec2(0.3f, -0.4f));  // back to the scripted value
   frames(1);
@@ -431,7 +431,7 @@ TEST_F(UiInteractionTest, StickThatGoesInactiveMidDragLetsGo) {
   j.gameObject().setActive(false);
   EXPECT_EQ(j.direction(), glm::vec2(0));
   j.gameObject().setActive(true);
-  world().input().touchEvent(1, TouchPhase::Moved, {200, 260});
+  world().service<Input>().touchEvent(1, TouchPhase::Moved, {200, 260});
   frames(1);
   EXPECT_EQ(j.direction(), glm::vec2(0));  // the old finger no longer holds it
 }
@@ -456,10 +456,10 @@ TEST_F(UiInteractionTest, ClickSelectsAndTheSubmitKeyClicksTheSelection) {
   clickAt({600, 350});
   EXPECT_EQ(es.selected(), &b.gameObject());
   EXPECT_EQ(takeClicks(), (Names{"Boton"}));
-  world().input().keyEvent("Return", true);
+  world().service<Input>().keyEvent("Return", true);
   frames(1);
   EXPECT_EQ(takeClicks(), (Names{"Boton"}));
-  world().input().keyEvent("Return", false);
+  world().service<Input>().keyEvent("Return", false);
   clickAt({100, 100});  // on nothing: the selection clears
   EXPECT_EQ(es.selected(), nullptr);
   es.setSelected(&b.gameObject());

@@ -16,7 +16,7 @@ class UiRectTest : public WorldTest {
  public:
   void SetUp() override {
     WorldTest::SetUp();
-    world().input().setScreenSize(1280, 720);
+    world().service<Input>().setScreenSize(1280, 720);
     canvas = &world().createObject("Lienzo");
     canvas->addComponent<UiCanvas>();
   }
@@ -100,7 +100,7 @@ TEST_F(UiRectTest, CanvasScalesLayoutToItsReferenceResolution) {
 
   // Twice as wide, as tall: width-matching doubles, height-matching keeps,
   // the even blend lands on the geometric mean.
-  world().input().setScreenSize(1280, 360);
+  world().service<Input>().setScreenSize(1280, 360);
   c->matchWidthOrHeight = 0;
   EXPECT_FLOAT_EQ(c->scaleFactor(), 2);
   c->matchWidthOrHeight = 1;

@@ -58,7 +58,7 @@ TEST_F(WindowTest, FingersBecomeTouchesWithTheirIdsInBottomLeftPixels) {
   push(finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f));
   push(finger(SDL_FINGERDOWN, 3, 0.75f, 0.5f));
   ASSERT_TRUE(pumpAndStep());
-  const Input& in = world().input();
+  const Input& in = world().service<Input>();
   ASSERT_EQ(in.touchCount(), 2);
   const Touch* seven = nullptr;
   for (const Touch& t : in.touches())
@@ -77,7 +77,7 @@ TEST_F(WindowTest, FingersBecomeTouchesWithTheirIdsInBottomLeftPixels) {
 }
 
 TEST_F(WindowTest, MouseMovesAndLockedRelativeMotion) {
-  const Input& in = world().input();
+  const Input& in = world().service<Input>();
   push(motion(40, 30, 0, 0));
   ASSERT_TRUE(pumpAndStep());
   EXPECT_EQ(in.mousePosition(), glm::vec2(40, 90));
@@ -103,7 +103,7 @@ TEST_F(WindowTest, KeysAndButtonsAndClosing) {
   click.button.y = 110;
   push(click);
   ASSERT_TRUE(pumpAndStep());
-  const Input& in = world().input();
+  const Input& in = world().service<Input>();
   EXPECT_TRUE(in.getKeyDown("Space"));
   EXPECT_TRUE(in.getMouseButtonDown(1));
   EXPECT_EQ(in.mousePosition(), glm::vec2(10, 10));
@@ -128,7 +128,7 @@ TEST_F(WindowTest, GameResolutionIsFittedWithBarsAndPointersMapBack) {
   push(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
   push(finger(SDL_FINGERDOWN, 2, 0.25f, 0.375f));  // the top-left quarter of the picture
   ASSERT_TRUE(pumpAndStep());
-  const Input& in = world().input();
+  const Input& in = world().service<Input>();
   EXPECT_EQ(in.screenWidth(), 320);
   EXPECT_EQ(in.screenHeight(), 120);
   ASSERT_EQ(in.touchCount(), 2);
@@ -147,7 +147,7 @@ TEST_F(WindowTest, SizeAskedForIsNotAUserResize) {
   ASSERT_TRUE(pumpAndStep());
   EXPECT_TRUE(window().takeResized());
   EXPECT_FALSE(window().takeResized());
-  EXPECT_EQ(world().input().screenWidth(), 180);
+  EXPECT_EQ(world().service<Input>().screenWidth(), 180);
 }
 
 }  // namespace

@@ -1,3 +1,10 @@
+// The physics scene over Bullet, in order:
+//   - helpers: who is told of a contact, trigger and collision delivery;
+//   - Bullet glue: the dispatcher and pair filter (layers, triggers);
+//   - the scene: the Bullet world's set-up and teardown, gravity;
+//   - colliders: adding, linking to bodies, shapes, refreshing moved ones;
+//   - bodies: adding, compounds, body settings, updates;
+//   - stepping: the fixed step, writing poses back, contacts and triggers.
 #include "platform/physics/detail/scene.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>

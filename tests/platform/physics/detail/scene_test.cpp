@@ -301,7 +301,7 @@ TEST_F(CollisionTest, UnloadingTheSceneEmptiesThePhysicsScene) {
   EXPECT_EQ(ph().bodyCount(), 1);
   const auto file = tempDir() / "vacia.json";
   std::ofstream(file) << R"({"objects": []})";
-  ASSERT_TRUE(world().loadSceneNow(file.string()));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow(file.string()));
   EXPECT_EQ(ph().colliderCount(), 0);
   EXPECT_EQ(ph().bodyCount(), 0);
   RaycastHit hit;

@@ -20,7 +20,7 @@ class PruebaEscena : public Component {
   void update() override {
     if (cargar.empty()) return;
     const std::string scene = std::exchange(cargar, {});
-    const bool ok = deferred ? world().loadScene(scene) : world().loadSceneNow(scene);
+    const bool ok = deferred ? world().service<SceneService>().loadScene(scene) : world().service<SceneService>().loadSceneNow(scene);
     // The caller's object must still be usable after asking for the load.
     if (gEvents) gEvents->push_back(scene + (ok ? " accepted by " : " refused to ") + gameObject().name());
   }
@@ -43,7 +43,7 @@ class SceneLoadTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     gEvents = &events;
-    world().sceneLoaded().connect([this](const std::string& name, LoadSceneMode mode) {
+    world().service<SceneService>().onSceneLoaded().connect([this](const std::string& name, LoadSceneMode mode) {
       loads.push_back(name + (mode == LoadSceneMode::Single ? " single" : " additive"));
     });
   }
@@ -61,8 +61,8 @@ class SceneLoadTest : public WorldTest {
 using Names = std::vector<std::string>;
 
 TEST_F(SceneLoadTest, LoadingByNameReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
-  ASSERT_TRUE(world().loadSceneNow("Primera"));
-  EXPECT_EQ(world().activeSceneName(), "Primera");
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Primera");
   EXPECT_EQ(names(), (Names{"Jugador", "Jugador/Arma", "Casa", "Superviviente", "Superviviente/Mochila"}));
   world().find("Casa")->addComponent<PruebaEscena>();
   // Marking a child keeps its whole tree.
@@ -71,11 +71,11 @@ TEST_F(SceneLoadTest, LoadingByNameReplacesTheSceneAtTheEndOfTheFrameAndKeepsSur
   EXPECT_TRUE(survivor->survivesSceneLoad());
   EXPECT_EQ(world().activeCountOnLayer(8), 2);
 
-  EXPECT_TRUE(world().loadScene("Segunda"));
-  EXPECT_EQ(world().activeSceneName(), "Primera") << "nothing changes before the end of the frame";
+  EXPECT_TRUE(world().service<SceneService>().loadScene("Segunda"));
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Primera") << "nothing changes before the end of the frame";
   EXPECT_NE(world().find("Jugador"), nullptr);
   world().step(0.02f);
-  EXPECT_EQ(world().activeSceneName(), "Segunda");
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Segunda");
   EXPECT_EQ(names(), (Names{"Superviviente", "Superviviente/Mochila", "Zombi", "Zombi/Brazo", "Suelo"}));
   EXPECT_EQ(world().find("Superviviente"), survivor);
   EXPECT_EQ(events, (Names{"lateUpdate Casa", "onDestroy Casa"}));
@@ -86,9 +86,9 @@ TEST_F(SceneLoadTest, LoadingByNameReplacesTheSceneAtTheEndOfTheFrameAndKeepsSur
 }
 
 TEST_F(SceneLoadTest, AdditiveLoadingKeepsTheSceneAndNamesTheNewObjectsScene) {
-  ASSERT_TRUE(world().loadSceneNow("Primera"));
-  ASSERT_TRUE(world().loadSceneNow("Segunda", LoadSceneMode::Additive));
-  EXPECT_EQ(world().activeSceneName(), "Primera");
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Segunda", LoadSceneMode::Additive));
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Primera");
   EXPECT_EQ(names(), (Names{"Jugador", "Jugador/Arma", "Casa", "Superviviente", "Superviviente/Mochila", "Zombi",
                             "Zombi/Brazo", "Suelo"}));
   EXPECT_EQ(loads, (Names{"Primera single", "Segunda additive"}));
@@ -97,36 +97,36 @@ TEST_F(SceneLoadTest, AdditiveLoadingKeepsTheSceneAndNamesTheNewObjectsScene) {
   EXPECT_EQ(world().find("Zombi/Brazo")->sceneName(), "Segunda") << "children belong to their root's scene";
 
   // A deferred additive load, then a single load that replaces both scenes.
-  EXPECT_TRUE(world().loadScene("Primera", LoadSceneMode::Additive));
+  EXPECT_TRUE(world().service<SceneService>().loadScene("Primera", LoadSceneMode::Additive));
   world().step(0.02f);
   EXPECT_EQ(world().findAll("Jugador").size(), 2u);
-  EXPECT_TRUE(world().loadScene("Segunda"));
+  EXPECT_TRUE(world().service<SceneService>().loadScene("Segunda"));
   world().step(0.02f);
   EXPECT_EQ(names(), (Names{"Zombi", "Zombi/Brazo", "Suelo"}));
   EXPECT_EQ(loads.back(), "Segunda single");
 }
 
 TEST_F(SceneLoadTest, AnUnknownSceneIsLoggedAndTheCurrentSceneStays) {
-  ASSERT_TRUE(world().loadSceneNow("Primera"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
   const Names before = names();
   const std::string folder = (std::filesystem::path(SAVIA_TEST_DATA_DIR) / "assets" / "scenes").string();
   for (const char* bad : {"NoHay", "../scenes/Primera", "", "scenes/Primera"}) {
     SCOPED_TRACE(bad);
     world().log().clearCapture();
-    EXPECT_FALSE(world().loadScene(bad));
-    EXPECT_FALSE(world().loadSceneNow(bad));
+    EXPECT_FALSE(world().service<SceneService>().loadScene(bad));
+    EXPECT_FALSE(world().service<SceneService>().loadSceneNow(bad));
     EXPECT_EQ(world().log().countCaptured(LogLevel::Error,
                                           "La escena \"" + std::string(bad) + "\" no existe en " + folder),
               2);
     world().step(0.02f);
     EXPECT_EQ(names(), before);
-    EXPECT_EQ(world().activeSceneName(), "Primera");
+    EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Primera");
   }
   EXPECT_EQ(loads, (Names{"Primera single"}));
 }
 
 TEST_F(SceneLoadTest, AMalformedSceneLeavesTheCurrentSceneIntact) {
-  ASSERT_TRUE(world().loadSceneNow("Primera"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
   world().find("Casa")->addComponent<PruebaEscena>();
   const Names before = names();
   const auto count = world().objectCount();
@@ -137,16 +137,16 @@ TEST_F(SceneLoadTest, AMalformedSceneLeavesTheCurrentSceneIntact) {
     SCOPED_TRACE(deferred ? "loadScene" : "loadSceneNow");
     world().log().clearCapture();
     if (deferred) {
-      EXPECT_TRUE(world().loadScene("Rota")) << "the file exists: its errors show at the end of the frame";
+      EXPECT_TRUE(world().service<SceneService>().loadScene("Rota")) << "the file exists: its errors show at the end of the frame";
       world().step(0.02f);
     } else {
-      EXPECT_FALSE(world().loadSceneNow("Rota"));
+      EXPECT_FALSE(world().service<SceneService>().loadSceneNow("Rota"));
     }
     EXPECT_EQ(world().log().countCaptured(LogLevel::Error, expected), 1);
     EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "No se pudo cargar la escena"), 1);
     EXPECT_EQ(names(), before);
     EXPECT_EQ(world().objectCount(), count);
-    EXPECT_EQ(world().activeSceneName(), "Primera");
+    EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Primera");
     EXPECT_EQ(world().find("Bien", true), nullptr) << "nothing of the broken file is kept";
   }
   EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](auto& e) { return e.starts_with("onDestroy"); }));
@@ -154,13 +154,13 @@ TEST_F(SceneLoadTest, AMalformedSceneLeavesTheCurrentSceneIntact) {
 }
 
 TEST_F(SceneLoadTest, ASurvivorsDelayedDestructionStillHappensAfterASceneLoad) {
-  ASSERT_TRUE(world().loadSceneNow("Primera"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
   GameObject& keeper = world().createObject("Temporal");
   keeper.dontDestroyOnLoad();
   auto h = keeper.handle();
   world().destroy(keeper, 0.5f);
   world().destroy(*world().find("Casa"), 0.5f);  // unloaded before it falls due
-  ASSERT_TRUE(world().loadSceneNow("Segunda"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Segunda"));
   EXPECT_TRUE(h);
   for (int i = 0; i < 24; ++i) world().step(0.02f);
   EXPECT_TRUE(h);
@@ -169,7 +169,7 @@ TEST_F(SceneLoadTest, ASurvivorsDelayedDestructionStillHappensAfterASceneLoad) {
 }
 
 TEST_F(SceneLoadTest, LoadSceneNowCalledFromUpdateSwapsAtTheEndOfTheFrame) {
-  ASSERT_TRUE(world().loadSceneNow("Primera"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
   auto& loader = world().find("Casa")->addComponent<PruebaEscena>();
   auto& other = world().find("Jugador")->addComponent<PruebaEscena>();
   loader.cargar = "Segunda";
@@ -177,12 +177,12 @@ TEST_F(SceneLoadTest, LoadSceneNowCalledFromUpdateSwapsAtTheEndOfTheFrame) {
   (void)other;
   EXPECT_EQ(events, (Names{"Segunda accepted by Casa", "lateUpdate Casa", "lateUpdate Jugador", "onDestroy Jugador",
                            "onDestroy Casa"}));
-  EXPECT_EQ(world().activeSceneName(), "Segunda");
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Segunda");
   EXPECT_EQ(names(), (Names{"Zombi", "Zombi/Brazo", "Suelo"}));
 }
 
 TEST_F(SceneLoadTest, LoadSceneNowOfABrokenSceneFromUpdateFailsAtOnceAndChangesNothing) {
-  ASSERT_TRUE(world().loadSceneNow("Primera"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
   const Names before = names();
   auto& loader = world().find("Casa")->addComponent<PruebaEscena>();
   loader.cargar = "Rota";
@@ -190,11 +190,11 @@ TEST_F(SceneLoadTest, LoadSceneNowOfABrokenSceneFromUpdateFailsAtOnceAndChangesN
   world().step(0.02f);
   EXPECT_EQ(events.front(), "Rota refused to Casa");
   EXPECT_EQ(names(), before);
-  EXPECT_EQ(world().activeSceneName(), "Primera");
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Primera");
 }
 
 TEST_F(SceneLoadTest, TheLastSceneRequestOfAFrameWins) {
-  ASSERT_TRUE(world().loadSceneNow("Primera"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
   auto& a = world().find("Casa")->addComponent<PruebaEscena>();
   auto& b = world().find("Jugador")->addComponent<PruebaEscena>();
   a.cargar = "Primera";  // read now, kept aside, then replaced
@@ -202,7 +202,7 @@ TEST_F(SceneLoadTest, TheLastSceneRequestOfAFrameWins) {
   b.deferred = true;
   world().step(0.02f);
   world().step(0.02f);
-  EXPECT_EQ(world().activeSceneName(), "Segunda");
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Segunda");
   EXPECT_EQ(names(), (Names{"Zombi", "Zombi/Brazo", "Suelo"}));
   EXPECT_EQ(loads, (Names{"Primera single", "Segunda single"}));
 }

@@ -38,7 +38,7 @@ TEST_F(SceneWakeOrderTest, EveryObjectOfASceneExistsBeforeTheFirstAwake) {
     {"name": "Primero", "components": [{"type": "BuscaAlDespertar", "fields": {"buscado": "Hijo"}}]},
     {"name": "Segundo", "children": [{"name": "Hijo"}]}
   ]})";
-  ASSERT_TRUE(world().loadSceneNow("Orden"));
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Orden"));
   auto* c = world().find("Primero")->getComponent<BuscaAlDespertar>();
   EXPECT_TRUE(c->encontradoEnAwake) << "an object later in the file is found from awake()";
   EXPECT_TRUE(c->activoEnOnEnable);

@@ -1,0 +1,60 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/service.h"
+#include "platform/core/signal.h"
+
+namespace savia {
+
+class GameObject;
+
+enum class LoadSceneMode { Single, Additive };
+
+// Loads scene files by name and swaps them in when no component code is
+// running (docs/lifecycle.md, "Scenes"). Scenes live in the assets folder's
+// "scenes/" as NAME.json.
+class SceneService : public Service {
+ public:
+  explicit SceneService(World& world);
+  ~SceneService() override;
+
+  // Takes effect at the end of the frame; an unknown scene is logged and the
+  // current scene stays. Returns false when the name is unknown right away.
+  bool loadScene(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
+  // Loads now (used at start-up and by tools). False on any error. Called
+  // while a frame runs (or from a hook of an object entering the world), the
+  // file is read and checked now but the objects change at the end of the
+  // frame, since the caller's own code is still running.
+  bool loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
+  // The name of the last scene loaded in single mode ("" before any).
+  const std::string& activeSceneName() const;
+  // Raised after a scene entered the world and every service heard of it.
+  Signal<const std::string&, LoadSceneMode>& onSceneLoaded() { return sceneLoaded_; }
+  // The file of a scene given by name ("Nivel1") or by a path to a .json file.
+  std::optional<std::filesystem::path> resolveScene(std::string_view nameOrPath) const;
+
+  void endFrame() override;  // applies the frame's scene request
+
+ private:
+  struct Request {
+    std::filesystem::path path;
+    std::string name;
+    LoadSceneMode mode;
+    std::vector<Handle<GameObject>> prepared;  // detached roots, when already read
+    bool isPrepared = false;
+  };
+  std::optional<std::filesystem::path> resolveOrLog(std::string_view nameOrPath) const;
+  void dropRequest();
+  void enter(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots);
+
+  std::optional<Request> request_;
+  int entering_ = 0;  // above 0 while a scene enters: its hooks may ask for another
+  Signal<const std::string&, LoadSceneMode> sceneLoaded_;
+};
+
+}  // namespace savia
