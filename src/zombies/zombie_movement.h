@@ -103,13 +103,12 @@ class ZombieMovement : public Component, public ImpactReaction {
   float tiempoUltimoAtaque() const { return tiempoUltimoAtaque_; }
   const glm::vec3& offsetDesvio() const { return offsetDesvio_; }
 
+  // Set-up; runs early (ensureStarted) when a fresh clone is struck before
+  // its first frame.
   void start() override;
   void update() override;
 
  private:
-  // Set-up runs once: before the first frame, or at the first hit when a
-  // fresh clone is struck before it.
-  void iniciar();
   float ahora() const { return static_cast<float>(world().time().time); }
 
   Transform* BuscarObjetivo();
@@ -129,7 +128,6 @@ class ZombieMovement : public Component, public ImpactReaction {
   Routine ImpactoConPausa();
   void CrearParticulasImpacto();
 
-  bool iniciado_ = false;
   float tiempoUltimoAtaque_ = -999;
   Handle<Transform> objetivoActual_;
   Handle<AudioSource> audioSource_;
