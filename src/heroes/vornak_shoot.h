@@ -11,6 +11,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
+#include "player/control_heroe.h"
 #include "player/player_movement.h"
 
 namespace savia {
@@ -18,7 +19,7 @@ namespace savia {
 // Weapon-and-body controller of the Vornak hero, and the shooter several bots
 // drive. Under player control it reads the sticks, keys and buttons; under bot
 // control the bot calls its public operations and writes a few public fields.
-class VornakShoot : public Component {
+class VornakShoot : public Component, public ControlHeroe {
   SAVIA_COMPONENT(VornakShoot)
  public:
   static constexpr std::string_view Anim_Jumping = "isSaltando";
@@ -125,10 +126,12 @@ class VornakShoot : public Component {
   // For the bots and the own firing.
   void Disparar(const glm::vec3& direccionDisparo, bool seMueve);
   void ActualizarUI();
-  void SetControlJugador(bool esJugador);
+  void SetControlJugador(bool esJugador) override;
   bool EstaRecargando() const { return estaRecargando; }
   void IniciarRecarga();
-  bool EsControladoPorJugador() const { return controlPorJugador; }
+  bool EsControladoPorJugador() const override { return controlPorJugador; }
+  // SetControlJugador enables the hero's PlayerMovement itself.
+  bool ConmutaMovimiento() const override { return true; }
 
   // Read-only views of the body state, for other components and tools.
   bool EstaPlaneando() const { return estaPlaneando; }
