@@ -6,9 +6,11 @@
 
 #include "combat/salud_entidad.h"
 #include "combat/simple_gravity.h"
+#include "heroes/curacion_heroe.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "player/control_heroe.h"
@@ -24,14 +26,15 @@ class VornakShoot : public Component, public ControlHeroe {
  public:
   static constexpr std::string_view Anim_Jumping = "isSaltando";
   static constexpr std::string_view Anim_Recargar = "Recargar";
-  static constexpr std::string_view Anim_ReceivingDamage = "RecibirDaño";
+  static constexpr std::string_view Anim_ReceivingDamage = kAnimRecibirDaño;
   static constexpr std::string_view Anim_Gliding = "isPlaneando";
   static constexpr std::string_view Anim_Walking = "isWalking";
   static constexpr std::string_view Anim_DispararPlaneo = "DispararPlaneo";
   static constexpr std::string_view Anim_DispararMovimiento = "DispararMovimiento";
   static constexpr std::string_view Anim_DispararQuieto = "DispararQuieto";
   static constexpr float kDuracionRecarga = 1.5f;
-  static constexpr float kRetrasoBorradoVoz = 0.1f;
+  // Voices on temporary objects named "AudioTemp", volume as given.
+  static constexpr EstiloVoz kEstiloVoz{"AudioTemp"};
 
   Handle<UiJoystick> joystickDisparo;
   Handle<UiJoystick> joystickSecundario;
@@ -140,7 +143,6 @@ class VornakShoot : public Component, public ControlHeroe {
   int IntentosCuracionRestantes() const { return intentosCuracionRestantes; }
 
   void start() override;
-  void onEnable() override;
   void update() override;
 
  private:
@@ -149,11 +151,8 @@ class VornakShoot : public Component, public ControlHeroe {
   void SaltoAleatorioIA(bool enSuelo);
   void IniciarPlaneo();
   void TerminarPlaneo();
-  void CurarPorRecarga();
   void ReaccionAlDaño();
   void SonidosRecarga();
-  void ReproducirVozExtra(const std::vector<Asset<AudioClip>>& clips, float volumen);
-  bool DiaActivo() const;
   Routine RutinaRecarga();
   Routine RutinaTiempoAereo();
 
@@ -169,8 +168,10 @@ class VornakShoot : public Component, public ControlHeroe {
   bool puedeSaltar = true;
   float tiempoUltimoSaltoIA = 0;
 
-  RoutineId rutinaRecarga_ = 0;
-  RoutineId rutinaAire_ = 0;
+  // Hiding the hero (a fall) ends its routines; the slots clear the flags
+  // then, so the weapon and the jump are never left locked.
+  RoutineSlot rutinaRecarga_{this, {&estaRecargando}};
+  RoutineSlot rutinaAire_{this, {&_forcedAirTime}};
 };
 
 }  // namespace savia
