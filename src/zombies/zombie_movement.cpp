@@ -65,7 +65,7 @@ void ZombieMovement::update() {
       MoverHacia(ObtenerDestinoConDesvio(destino));
     } else {
       MoverHacia(ObtenerDestinoConDesvio(transform().position()));
-      if (PuedeAtacar()) startRoutine(RealizarAtaque(objetivoActual_));
+      if (PuedeAtacar()) ataque_.start(RealizarAtaque(objetivoActual_));
     }
   } else {
     Pasear();
@@ -152,8 +152,8 @@ void ZombieMovement::ActualizarAnimacionCaminar() {
 
 // Holds the target it started with: a re-target during the bite (there is
 // none, the frame step is idle) must not redirect the damage.
+// ataqueEnCurso_ is held by the slot while this runs.
 Routine ZombieMovement::RealizarAtaque(Handle<Transform> objetivo) {
-  ataqueEnCurso_ = true;
   tiempoUltimoAtaque_ = ahora();
   if (Animator* anim = zombieAnimator.get()) anim->setTrigger(kAnimComer);
   if (world().random().value() <= kProbabilidadSonidoComer) ReproducirSonidoComer();
@@ -167,7 +167,6 @@ Routine ZombieMovement::RealizarAtaque(Handle<Transform> objetivo) {
   const float resto = std::max(0.f, duracionAnimacionAtaque - tiempoParaHacerDaño);
   if (resto > 0) co_await seconds(resto);
   ActualizarAnimacionCaminar();
-  ataqueEnCurso_ = false;
 }
 
 void ZombieMovement::AplicarDañoSaludEntidad(Transform& objetivo) {
@@ -213,7 +212,7 @@ void ZombieMovement::ActivarImpacto() {
   // A bite in progress ends without its damage; effect switch-offs are
   // dropped with it (a showing effect stays on until a later bite).
   stopAllRoutines();
-  startRoutine(ImpactoConPausa());
+  aturdimiento_.start(ImpactoConPausa());
   CrearParticulasImpacto();
 }
 
@@ -227,9 +226,9 @@ void ZombieMovement::CrearParticulasImpacto() {
   world().destroy(*particulas, sistema ? sistema->totalDuration() : kVidaParticulasSinSistema);
 }
 
+// estaStunneado_ is held by the slot while this runs; the bite was stopped
+// (and its flag cleared) before it started.
 Routine ZombieMovement::ImpactoConPausa() {
-  estaStunneado_ = true;
-  ataqueEnCurso_ = false;
   if (NavMeshAgent* a = agente.get(); a && a->enabled() && a->isOnNavMesh()) {
     a->isStopped = true;
     DetenerMovimiento();
@@ -251,7 +250,7 @@ Routine ZombieMovement::ImpactoConPausa() {
 
   co_await seconds(azar.range(tiempoMinPausaDano, tiempoMaxPausaDano));
 
-  estaStunneado_ = false;
+  estaStunneado_ = false;  // free already: the re-target below moves it
   objetivoActual_ = handleOf(BuscarObjetivo());
   if (Transform* objetivo = objetivoActual_.get()) MoverHacia(ObtenerDestinoConDesvio(objetivo->position()));
 }

@@ -6,6 +6,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 #include "combat/damage.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -134,6 +135,10 @@ class ZombieMovement : public Component, public ImpactReaction {
   bool ataqueEnCurso_ = false;
   bool estaMuerto_ = false;
   bool estaStunneado_ = false;
+  // The bite and the stun own their flags: a zombie hidden mid-bite or
+  // mid-stun comes back free to move and bite.
+  RoutineSlot ataque_{this, {&ataqueEnCurso_}};
+  RoutineSlot aturdimiento_{this, {&estaStunneado_}};
   float tiempoChequeoObjetivo_ = 0;
   std::array<Collider*, kTamanoBuffer> bufferColliders_{};
   glm::vec3 offsetDesvio_{0};
