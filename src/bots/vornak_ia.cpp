@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "combat/brisel_por_centro.h"
+#include "combat/normalizar.h"
 #include "platform/physics/physics.h"
 
 namespace savia {
