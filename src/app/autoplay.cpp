@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "combat/zombie_contador.h"
-#include "heroes/vornak_shoot.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_service.h"
+#include "player/control_heroe.h"
 #include "player/jugador_manager.h"
 #include "waves/oleadas.h"
 
@@ -36,8 +36,8 @@ void Autoplay::lateFrame() {
 }
 
 void Autoplay::entregarHeroesABots() {
-  for (VornakShoot* shoot : world().findObjectsOfType<VornakShoot>())
-    if (shoot->EsControladoPorJugador()) JugadorManager::ConfigurarJugador(&shoot->gameObject(), false);
+  for (ControlHeroe* control : world().findObjectsOfType<ControlHeroe>())
+    if (control->EsControladoPorJugador()) JugadorManager::ConfigurarJugador(&objetoDe(*control), false);
 }
 
 void Autoplay::vigilarOleadas() {
@@ -81,9 +81,11 @@ void Autoplay::vigilarZombis() {
 
 void Autoplay::vigilarHeroes() {
   if (!heroesVistos_) {
-    for (VornakShoot* shoot : world().findObjectsOfType<VornakShoot>(true)) {
-      GameObject& o = shoot->gameObject();
+    for (ControlHeroe* control : world().findObjectsOfType<ControlHeroe>(true)) {
+      GameObject& o = objetoDe(*control);
       if (o.isDestroyed()) continue;
+      // A hero is one hero however many controllers it carries.
+      if (std::any_of(heroes_.begin(), heroes_.end(), [&](const Heroe& h) { return h.objeto.get() == &o; })) continue;
       heroes_.push_back({o.handle(), o.name(), o.activeInHierarchy(), false});
     }
     heroesVistos_ = true;

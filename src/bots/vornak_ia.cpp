@@ -3,20 +3,12 @@
 #include <array>
 #include <cmath>
 
-#include "combat/brisel_por_centro.h"
+#include "combat/normalizar.h"
 #include "platform/physics/physics.h"
 
 namespace savia {
 
 SAVIA_REGISTER(VornakIA)
-
-namespace {
-
-Handle<Transform> transformDe(Collider& c) {
-  return Handle<Transform>(&c.transform(), c.gameObject().lifeToken());
-}
-
-}  // namespace
 
 void VornakIA::TomarComponentes() {
   GameObject& o = gameObject();
@@ -86,7 +78,7 @@ void VornakIA::update() {
   for (int i = 0; i < n; ++i) {
     const float d = glm::distance(yo, zombis[i]->transform().position());
     if (!objetivoActual || d < mejor) {
-      objetivoActual = transformDe(*zombis[i]);
+      objetivoActual = zombis[i]->transform().handle();
       mejor = d;
     }
     if (!peligro && d < distanciaSeguraDisparo) peligro = zombis[i];

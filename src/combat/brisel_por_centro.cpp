@@ -9,11 +9,6 @@ namespace savia {
 
 SAVIA_REGISTER(BriselPorCentro)
 
-glm::vec3 normalizarOCero(const glm::vec3& v) {
-  const float largo = glm::length(v);
-  return largo > 1e-5f ? v / largo : glm::vec3(0);
-}
-
 void BriselPorCentro::InicializarDireccion(const glm::vec3& direccion) {
   direccionMovimiento = normalizarOCero(direccion);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "combat/normalizar.h"
 #include "platform/engine.h"
 
 namespace savia {
@@ -67,8 +68,5 @@ class BriselPorCentro : public Component {
   void CuracionEnArea(GameObject& golpeado, const glm::vec3& punto);
   void EfectoDeImpacto(const glm::vec3& punto);
 };
-
-// A unit vector, or zero for anything of length 1e-5 or less.
-glm::vec3 normalizarOCero(const glm::vec3& v);
 
 }  // namespace savia

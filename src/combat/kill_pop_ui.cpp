@@ -17,8 +17,7 @@ void KillPopUI::MostrarKillPop() {
   }
   // A new kill restarts the display, so the image stays up for the full time
   // after the latest one.
-  if (rutina != 0) stopRoutine(rutina);
-  rutina = startRoutine(Mostrar());
+  rutina.start(Mostrar());
 }
 
 Routine KillPopUI::Mostrar() {
@@ -31,7 +30,6 @@ Routine KillPopUI::Mostrar() {
     imagen->color.a = 0;
     imagen->gameObject().setActive(false);
   }
-  rutina = 0;
 }
 
 }  // namespace savia

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 
@@ -25,7 +26,7 @@ class KillPopUI : public Component {
  private:
   Routine Mostrar();
 
-  RoutineId rutina = 0;
+  RoutineSlot rutina{this};
 };
 
 }  // namespace savia

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "combat/icon_pop.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 
@@ -16,8 +17,7 @@ class SaludEntidad : public Component {
  public:
   // The named message healers send to redraw the bar and the text.
   static constexpr std::string_view kMensajeRedibujar = "ActualizarBarraDeVida";
-  static constexpr float kEscalaPop = 1.1f;
-  static constexpr float kDuracionFasePop = 0.08f;
+  static constexpr float kEscalaPop = IconPop::kEscala;
 
   float saludMaxima = 100;
   float saludActual = 100;
@@ -50,24 +50,19 @@ class SaludEntidad : public Component {
   // For the few owners allowed to remove a fallen object (the revive point on
   // expiry): its destruction is then no misuse.
   void AceptarDestruccion() { destruccionAceptada = true; }
-  bool popEnCurso() const { return rutinaPop != 0; }
+  bool popEnCurso() const { return pop_.running(); }
 
+  // Set-up; runs early (ensureStarted) on a hit before the first frame, so
+  // a clone struck in the frame it was made keeps the hit.
   void start() override;
-  void onEnable() override;
   void onDestroy() override;
 
  private:
-  // Health is set up once, on the first frame or on the first hit if that
-  // comes earlier (a clone struck in the frame it was made keeps the hit).
-  void iniciar();
   void ManejarMuerte();
-  Routine EfectoPop(Handle<Transform> rect);
-  void restaurarCorazon();
 
   bool destruccionAceptada = false;
-  RoutineId rutinaPop = 0;
   glm::vec3 escalaOriginalCorazon{0};
-  bool iniciada_ = false;
+  IconPop pop_{this};  // the heart's pop
 };
 
 }  // namespace savia

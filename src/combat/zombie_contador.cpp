@@ -10,18 +10,15 @@ namespace savia {
 
 SAVIA_REGISTER(ZombieContador)
 
-void ZombieContador::start() { iniciar(); }
-
-void ZombieContador::iniciar() {
-  if (iniciado_) return;
-  iniciado_ = true;
+void ZombieContador::start() {
   if (!zombiePadre) zombiePadre = gameObject().handle();
   salud = saludMaxima;
   ActualizarBarraDeVida();
 }
 
 void ZombieContador::RecibirImpacto(int danio) {
-  iniciar();
+  // A freshly made clone struck before its first frame must not die of it.
+  ensureStarted();
   // Wide arithmetic: an extreme amount must clamp, not wrap around.
   const std::int64_t nueva = static_cast<std::int64_t>(salud) - danio;
   salud = static_cast<int>(std::clamp<std::int64_t>(nueva, 0, std::max(saludMaxima, 0)));

@@ -29,12 +29,7 @@ class ZombieContador : public Component {
   void start() override;
 
  private:
-  // Set up once: on the first frame, or on the first hit when a freshly made
-  // clone is struck before its first frame (it must not die of that hit).
-  void iniciar();
   void ActualizarBarraDeVida();
-
-  bool iniciado_ = false;
 };
 
 }  // namespace savia

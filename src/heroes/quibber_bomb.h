@@ -2,25 +2,13 @@
 #include <glm/glm.hpp>
 
 #include <limits>
-#include <optional>
 
+#include "heroes/icono_cooldown.h"
 #include "platform/engine.h"
 #include "platform/input/actions.h"
 #include "platform/ui/ui.h"
 
 namespace savia {
-
-// Shared by the two explosive throwers -------------------------------------------
-// A clone of `bomba` at `salida` (no rotation), made active, on a falling body
-// of mass 1 and linear damping 2 that leaves along `direccion` × `fuerza`
-// spinning at random. `amortiguacionAngular` empty keeps the template's own
-// value. Null (and the reason logged, naming `lanzador`) when there is no
-// bomb or no exit point.
-GameObject* lanzarExplosivo(Component& lanzador, const Template& bomba, Transform* salida, const glm::vec3& direccion,
-                            float fuerza, std::optional<float> amortiguacionAngular);
-// Goes 0 → 1 → 0 as `t` runs through each span of 2.
-float pingPong01(double t);
-Color mezclarColor(const Color& a, const Color& b, float t);
 
 // The Quibber bomb ability: throws a bomb on a fuse, then cools down for
 // `cooldown` seconds with the icon greyed and blinking. Bots that drive the
@@ -28,10 +16,6 @@ Color mezclarColor(const Color& a, const Color& b, float t);
 class QuibberBomb : public Component {
   SAVIA_COMPONENT(QuibberBomb)
  public:
-  static constexpr float kFactorGris = 0.4f;
-  static constexpr float kVelocidadParpadeo = 1.5f;
-  static constexpr float kEscalaPop = 1.1f;
-  static constexpr float kDuracionFasePop = 0.08f;
   static constexpr float kAmortiguacionAngular = 0.5f;
 
   Template quibberPrefab;
@@ -60,9 +44,6 @@ class QuibberBomb : public Component {
         .field("bloqueadoPorIA", &QuibberBomb::bloqueadoPorIA)
         .field("tiempoUltimaQuibber", &QuibberBomb::tiempoUltimaQuibber)
         .field("enCooldown", &QuibberBomb::enCooldown)
-        .field("colorOriginal", &QuibberBomb::colorOriginal)
-        .field("colorGris", &QuibberBomb::colorGris)
-        .field("yaHizoPop", &QuibberBomb::yaHizoPop)
         .message<&QuibberBomb::ActivarHabilidad>("ActivarHabilidad");
   }
 
@@ -73,26 +54,15 @@ class QuibberBomb : public Component {
   // Whether the cooldown is over (the test the player's input and the bots use).
   bool Lista() const;
 
-  bool parpadeando() const;
-  const Color& ColorOriginal() const { return colorOriginal; }
-  const Color& ColorGris() const { return colorGris; }
+  bool parpadeando() const { return icono_.parpadeando(); }
+  const Color& ColorOriginal() const { return icono_.colorOriginal(); }
+  const Color& ColorGris() const { return icono_.colorGris(); }
 
   void start() override;
   void update() override;
 
  private:
-  void IniciarPop();
-  Routine Parpadeo();
-  Routine Pop(Handle<Transform> icono);
-
-  Color colorOriginal;
-  Color colorGris;
-  RoutineId rutinaParpadeo = 0;
-  bool yaHizoPop = false;
-  // The pop in progress, so a new one first puts the icon back to its size.
-  RoutineId rutinaPop_ = 0;
-  bool popEnCurso_ = false;
-  glm::vec3 escalaPop_{1};
+  IconoCooldown icono_{this};  // colours, blink (towards white) and pops of imagenCooldown
 };
 
 }  // namespace savia

@@ -14,11 +14,8 @@ void QuibberExplosion::Configurar(float tiempo, float dmg, float radio, const Te
   radioDaño = radio;
   efectoExplosion = efecto;
   // One bomb, one explosion: a second set-up relights the same fuse.
-  if (rutinaMecha_ != 0) stopRoutine(rutinaMecha_);
-  rutinaMecha_ = startRoutine(Mecha());
+  rutinaMecha_.start(Mecha());
 }
-
-bool QuibberExplosion::mechaEncendida() const { return rutinaMecha_ != 0 && world().routines().running(rutinaMecha_); }
 
 Routine QuibberExplosion::Mecha() {
   co_await seconds(tiempoAntesDeExplotar);

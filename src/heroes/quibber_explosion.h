@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 
 namespace savia {
@@ -18,7 +19,7 @@ class QuibberExplosion : public Component {
 
   // Sets the fuse and lights it (again from the start if it was burning).
   void Configurar(float tiempo, float dmg, float radio, const Template& efecto);
-  bool mechaEncendida() const;
+  bool mechaEncendida() const { return rutinaMecha_.running(); }
 
  private:
   Routine Mecha();
@@ -28,7 +29,7 @@ class QuibberExplosion : public Component {
   float daño = 0;
   float radioDaño = 0;
   Template efectoExplosion;
-  RoutineId rutinaMecha_ = 0;
+  RoutineSlot rutinaMecha_{this};
 };
 
 }  // namespace savia

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "heroes/quibber_bomb.h"
+#include "heroes/lanzar_explosivo.h"
 #include "heroes/skrit_explosion.h"
 
 namespace savia {
@@ -11,16 +11,12 @@ SAVIA_REGISTER(SkritExplode)
 
 void SkritExplode::start() {
   if (UiButton* boton = botonActivacion.get()) boton->onClick.addListener(lifeToken(), [this] { ActivarHabilidad(); });
+  icono_.tomarColores(imagenCooldown.get());
   if (UiImage* icono = imagenCooldown.get()) {
-    colorOriginal = icono->color;
-    colorGris = {colorOriginal.r * kFactorGris, colorOriginal.g * kFactorGris, colorOriginal.b * kFactorGris,
-                 colorOriginal.a};
     escalaInicialUI = icono->transform().localScale();
     icono->setFillAmount(0);
   }
 }
-
-bool SkritExplode::parpadeando() const { return rutinaParpadeo != 0 && world().routines().running(rutinaParpadeo); }
 
 void SkritExplode::ActivarHabilidad() {
   if (enCooldown || bloqueadoPorIA) return;
@@ -32,15 +28,8 @@ void SkritExplode::ActivarHabilidad() {
 
   tiempoUltimaQuibber = static_cast<float>(world().time().time);
   enCooldown = true;
-  yaHizoPop = false;
-  if (rutinaParpadeo != 0) stopRoutine(rutinaParpadeo);
-  rutinaParpadeo = 0;
-  if (UiImage* icono = imagenCooldown.get()) {
-    icono->color = colorGris;
-    icono->setFillAmount(1);
-    IniciarPop();
-    rutinaParpadeo = startRoutine(Parpadeo());
-  }
+  if (UiImage* icono = imagenCooldown.get()) icono->setFillAmount(1);
+  icono_.alUsar(imagenCooldown.get(), icono_.colorOriginal(), escalaInicialUI);
   if (bomba) OnSkritExpelled.emit();
 }
 
@@ -61,48 +50,8 @@ void SkritExplode::update() {
 
 void SkritExplode::TerminarCooldown() {
   enCooldown = false;
-  if (rutinaParpadeo != 0) stopRoutine(rutinaParpadeo);
-  rutinaParpadeo = 0;
-  if (UiImage* icono = imagenCooldown.get()) {
-    icono->color = colorOriginal;
-    icono->setFillAmount(0);
-    if (!yaHizoPop) {
-      IniciarPop();
-      yaHizoPop = true;
-    }
-  }
-}
-
-void SkritExplode::IniciarPop() {
-  UiImage* icono = imagenCooldown.get();
-  if (!icono) return;
-  if (rutinaPop_ != 0) stopRoutine(rutinaPop_);
-  rutinaPop_ = startRoutine(Pop(Handle<Transform>(&icono->transform(), icono->gameObject().lifeToken())));
-}
-
-Routine SkritExplode::Pop(Handle<Transform> icono) {
-  const glm::vec3 base = escalaInicialUI;
-  const glm::vec3 grande = base * kEscalaPop;
-  for (int fase = 0; fase < 2; ++fase) {
-    const glm::vec3 desde = fase == 0 ? base : grande;
-    const glm::vec3 hasta = fase == 0 ? grande : base;
-    float t = 0;
-    while (t < kDuracionFasePop) {
-      t += world().time().deltaTime;
-      if (Transform* r = icono.get()) r->setLocalScale(glm::mix(desde, hasta, std::clamp(t / kDuracionFasePop, 0.f, 1.f)));
-      co_await nextFrame();
-    }
-  }
-  if (Transform* r = icono.get()) r->setLocalScale(base);
-  rutinaPop_ = 0;
-}
-
-Routine SkritExplode::Parpadeo() {
-  for (;;) {
-    if (UiImage* icono = imagenCooldown.get())
-      icono->color = mezclarColor(colorGris, colorOriginal, pingPong01(kVelocidadParpadeo * world().time().time));
-    co_await nextFrame();
-  }
+  if (UiImage* icono = imagenCooldown.get()) icono->setFillAmount(0);
+  icono_.alEstarLista(imagenCooldown.get(), escalaInicialUI);
 }
 
 }  // namespace savia

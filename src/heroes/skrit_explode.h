@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "heroes/icono_cooldown.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 
@@ -15,10 +16,6 @@ namespace savia {
 class SkritExplode : public Component {
   SAVIA_COMPONENT(SkritExplode)
  public:
-  static constexpr float kFactorGris = 0.4f;
-  static constexpr float kVelocidadParpadeo = 1.5f;
-  static constexpr float kEscalaPop = 1.1f;
-  static constexpr float kDuracionFasePop = 0.08f;
 
   ListenerId AddOnSkritExpelled(std::function<void()> fn) { return OnSkritExpelled.connect(std::move(fn)); }
   ListenerId AddOnSkritExpelled(const LifeToken& owner, std::function<void()> fn) {
@@ -62,35 +59,25 @@ class SkritExplode : public Component {
         .field("bloqueadoPorIA", &SkritExplode::bloqueadoPorIA)
         .field("tiempoUltimaQuibber", &SkritExplode::tiempoUltimaQuibber)
         .field("enCooldown", &SkritExplode::enCooldown)
-        .field("colorOriginal", &SkritExplode::colorOriginal)
-        .field("colorGris", &SkritExplode::colorGris)
-        .field("yaHizoPop", &SkritExplode::yaHizoPop)
         .field("escalaInicialUI", &SkritExplode::escalaInicialUI)
         .message<&SkritExplode::ActivarHabilidad>("ActivarHabilidad");
   }
 
   // Throws unless cooling down or blocked.
   void ActivarHabilidad();
-  bool parpadeando() const;
-  const Color& ColorOriginal() const { return colorOriginal; }
-  const Color& ColorGris() const { return colorGris; }
+  bool parpadeando() const { return icono_.parpadeando(); }
+  const Color& ColorOriginal() const { return icono_.colorOriginal(); }
+  const Color& ColorGris() const { return icono_.colorGris(); }
 
   void start() override;
   void update() override;
 
  private:
   void TerminarCooldown();
-  void IniciarPop();
-  Routine Parpadeo();
-  Routine Pop(Handle<Transform> icono);
 
   Signal<> OnSkritExpelled;
-  Color colorOriginal;
-  Color colorGris;
-  RoutineId rutinaParpadeo = 0;
-  bool yaHizoPop = false;
   glm::vec3 escalaInicialUI{1};
-  RoutineId rutinaPop_ = 0;  // a new pop replaces the one in progress
+  IconoCooldown icono_{this};  // colours, blink (towards its own colour) and pops of imagenCooldown
 };
 
 }  // namespace savia

@@ -17,11 +17,8 @@ void SkritExplosion::Configurar(float dmg, float radio, const Template& efecto, 
   saludLayer = sLayer;
   otrasLayer = oLayer;
   // One bomb, one explosion: a second set-up relights the same fuse.
-  if (rutinaMecha_ != 0) stopRoutine(rutinaMecha_);
-  rutinaMecha_ = startRoutine(Mecha());
+  rutinaMecha_.start(Mecha());
 }
-
-bool SkritExplosion::mechaEncendida() const { return rutinaMecha_ != 0 && world().routines().running(rutinaMecha_); }
 
 Routine SkritExplosion::Mecha() {
   co_await seconds(tiempoAntesDeExplotar);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 
 namespace savia {
@@ -22,7 +23,7 @@ class SkritExplosion : public Component {
   // Sets the fuse and lights it (again from the start if it was burning).
   void Configurar(float dmg, float radio, const Template& efecto, float tiempo, LayerMask zLayer, LayerMask sLayer,
                   LayerMask oLayer);
-  bool mechaEncendida() const;
+  bool mechaEncendida() const { return rutinaMecha_.running(); }
 
  private:
   Routine Mecha();
@@ -35,7 +36,7 @@ class SkritExplosion : public Component {
   LayerMask zombieLayer;
   LayerMask saludLayer;
   LayerMask otrasLayer;
-  RoutineId rutinaMecha_ = 0;
+  RoutineSlot rutinaMecha_{this};
 };
 
 }  // namespace savia

@@ -2,13 +2,7 @@
 
 #include <cmath>
 
-#include "combat/brisel_por_centro.h"
-#include "combat/salud_entidad.h"
-#include "combat/simple_gravity.h"
-#include "combat/damage.h"
-#include "platform/physics/physics.h"
-#include "platform/render/camera.h"
-#include "player/player_movement.h"
+#include "heroes/disparo_heroe.h"
 
 namespace savia {
 
@@ -19,20 +13,6 @@ namespace {
 constexpr float kUmbralStickDisparo = 0.01f;
 constexpr float kUmbralCaminar = 0.05f;
 constexpr float kUmbralCaidaPlaneo = -0.1f;
-
-// The rotation that looks along `direccion` (identity for a zero vector).
-glm::quat rotacionHacia(const glm::vec3& direccion) {
-  const glm::vec3 d = normalizarOCero(direccion);
-  if (d == glm::vec3(0)) return glm::quat(1, 0, 0, 0);
-  const glm::vec3 arriba = std::abs(d.y) > 0.9999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  return glm::quatLookAtLH(d, arriba);
-}
-
-template <class T>
-T* elegir(World& world, const std::vector<Handle<T>>& lista) {
-  if (lista.empty()) return nullptr;
-  return lista[static_cast<std::size_t>(world.random().range(0, static_cast<int>(lista.size())))].get();
-}
 
 }  // namespace
 
@@ -49,14 +29,6 @@ void VornakShoot::start() {
 
   if (GameObject* planeo = objetoPlaneo.get()) planeo->setActive(false);
   SetControlJugador(controlPorJugador);
-}
-
-void VornakShoot::onEnable() {
-  // Hiding the hero (a fall) ends its routines; a reload or forced air time
-  // cut short that way must not leave the weapon or the jump locked for good.
-  RoutineScheduler& rutinas = world().routines();
-  if (estaRecargando && !rutinas.running(rutinaRecarga_)) estaRecargando = false;
-  if (_forcedAirTime && !rutinas.running(rutinaAire_)) _forcedAirTime = false;
 }
 
 void VornakShoot::update() {
@@ -116,14 +88,8 @@ void VornakShoot::update() {
 }
 
 void VornakShoot::Disparo() {
-  Ray rayo{transform().position(), transform().forward()};
-  if (Camera* camara = Camera::main(world())) rayo = camara->viewportPointToRay({0.5f, 0.5f, 0});
-
-  glm::vec3 direccion = rayo.direction;
-  RaycastHit golpe;
-  const LayerMask mascara{~layerObstaculo.bits};
-  if (world().service<PhysicsService>().raycast(rayo, golpe, distanciaDisparo, mascara, QueryTriggers::Ignore))
-    direccion = normalizarOCero(golpe.point - puntoDisparo->position());
+  const glm::vec3 direccion = direccionDeDisparo(world(), rayoDeApuntado(world(), transform()),
+                                                 puntoDisparo->position(), layerObstaculo, distanciaDisparo);
 
   Animator* anim = animator.get();
   Disparar(direccion, anim ? anim->getBool(Anim_Walking) : false);
@@ -133,19 +99,10 @@ void VornakShoot::Disparo() {
 }
 
 void VornakShoot::Disparar(const glm::vec3& direccionDisparo, bool seMueve) {
-  Transform* boca = puntoDisparo.get();
-  if (briselOriginal && boca) {
-    if (GameObject* brisel = world().instantiate(briselOriginal, boca->position(), rotacionHacia(direccionDisparo))) {
-      brisel->setActive(true);
-      if (auto* proyectil = brisel->getComponent<BriselPorCentro>()) proyectil->InicializarDireccion(direccionDisparo);
-    }
-  }
+  if (Transform* boca = puntoDisparo.get()) lanzarProyectil(world(), briselOriginal, boca->position(), direccionDisparo);
   if (Animator* anim = animator.get())
     anim->setTrigger(estaPlaneando ? Anim_DispararPlaneo : seMueve ? Anim_DispararMovimiento : Anim_DispararQuieto);
-  if (AudioSource* audio = elegir(world(), audiosDisparo)) {
-    audio->volume = volumenDisparo;
-    audio->play();
-  }
+  reproducirUnaAlAzar(world(), audiosDisparo, volumenDisparo);
 }
 
 void VornakShoot::ActualizarUI() {
@@ -180,58 +137,43 @@ void VornakShoot::BotonAlternarPlaneo() {
   if (permitirPlaneo) deseaPlanearBoton = !deseaPlanearBoton;
 }
 
-void VornakShoot::IniciarRecarga() { rutinaRecarga_ = startRoutine(RutinaRecarga()); }
+// A second call during a reload starts it over (one refill, one heal).
+void VornakShoot::IniciarRecarga() { rutinaRecarga_.start(RutinaRecarga()); }
 
+// estaRecargando is held by the slot while this runs.
 Routine VornakShoot::RutinaRecarga() {
-  estaRecargando = true;
   if (Animator* anim = animator.get()) anim->setTrigger(Anim_Recargar);
   SonidosRecarga();
   co_await seconds(kDuracionRecarga);
   municionActual = municionMaxima;
   ActualizarUI();
-  CurarPorRecarga();
-  estaRecargando = false;
+  curarPorRecarga(saludEntidad.get(), objetoDia, cantidadCuracionPorRecarga, intentosCuracionRestantes);
 }
 
 void VornakShoot::SonidosRecarga() {
-  if (AudioSource* audio = elegir(world(), audiosRecarga)) {
-    audio->volume = volumenRecarga;
-    audio->play();
-  }
-  ReproducirVozExtra(audioClipsRecargaExtra, volumenExtra);
-}
-
-bool VornakShoot::DiaActivo() const { return objetoDia && objetoDia->activeInHierarchy(); }
-
-void VornakShoot::CurarPorRecarga() {
-  SaludEntidad* salud = saludEntidad.get();
-  if (!salud || !DiaActivo() || intentosCuracionRestantes <= 0) return;
-  raiseHealth(*salud, cantidadCuracionPorRecarga);
-  salud->gameObject().sendMessage(SaludEntidad::kMensajeRedibujar);
-  --intentosCuracionRestantes;
+  reproducirUnaAlAzar(world(), audiosRecarga, volumenRecarga);
+  reproducirVoz(*this, audioClipsRecargaExtra, volumenExtra, kEstiloVoz);
 }
 
 void VornakShoot::ReaccionAlDaño() {
-  if (!estaPlaneando)
-    if (Animator* anim = animator.get()) anim->setTrigger(Anim_ReceivingDamage);
-  if (world().random().value() <= probabilidadSonidoDano) ReproducirVozExtra(audioClipsDañoExtra, volumenExtra);
-  intentosCuracionRestantes = DiaActivo() ? intentosCuracionMaximos : 0;
+  reaccionarAlGolpe(*this, animator.get(), !estaPlaneando, probabilidadSonidoDano, audioClipsDañoExtra, volumenExtra,
+                    kEstiloVoz);
+  intentosCuracionRestantes = intentosTrasGolpe(objetoDia, intentosCuracionMaximos);
 }
 
 void VornakShoot::Saltar() {
   if (SimpleGravity* gravedad = simpleGravity.get()) gravedad->SetVelocidadY(fuerzaSalto);
   puedeSaltar = false;
   if (Animator* anim = animator.get()) anim->setBool(Anim_Jumping, true);
-  rutinaAire_ = startRoutine(RutinaTiempoAereo());
-  ReproducirVozExtra(audioClipsSaltoExtra, volumenExtra);
+  rutinaAire_.start(RutinaTiempoAereo());
+  reproducirVoz(*this, audioClipsSaltoExtra, volumenExtra, kEstiloVoz);
 }
 
 Routine VornakShoot::RutinaTiempoAereo() {
-  // While it runs the feet may still be inside the ground check: the hero
-  // must not count as grounded, or a second jump could start at once.
-  _forcedAirTime = true;
+  // _forcedAirTime is held by the slot while this runs: the feet may still be
+  // inside the ground check, and the hero must not count as grounded, or a
+  // second jump could start at once.
   co_await seconds(forcedAirDuration);
-  _forcedAirTime = false;
 }
 
 void VornakShoot::SaltoAleatorioIA(bool enSuelo) {
@@ -255,16 +197,6 @@ void VornakShoot::TerminarPlaneo() {
   if (SimpleGravity* gravedad = simpleGravity.get()) gravedad->ActivarGravedad();
   if (Animator* anim = animator.get()) anim->setBool(Anim_Gliding, false);
   if (GameObject* planeo = objetoPlaneo.get()) planeo->setActive(false);
-}
-
-void VornakShoot::ReproducirVozExtra(const std::vector<Asset<AudioClip>>& clips, float volumen) {
-  if (clips.empty()) return;
-  const Asset<AudioClip>& clip = clips[static_cast<std::size_t>(world().random().range(0, static_cast<int>(clips.size())))];
-  if (!clip) return;
-  GameObject& temporal =
-      AudioSource::playClipAtPoint(world(), clip, transform().position(), volumen, "AudioTemp", kRetrasoBorradoVoz);
-  // A voice is heard the same wherever the camera is.
-  if (AudioSource* fuente = temporal.getComponent<AudioSource>()) fuente->spatialBlend = 0;
 }
 
 }  // namespace savia

@@ -6,11 +6,14 @@
 
 #include "combat/salud_entidad.h"
 #include "combat/simple_gravity.h"
+#include "heroes/curacion_heroe.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
+#include "player/control_heroe.h"
 #include "player/player_movement.h"
 
 namespace savia {
@@ -18,19 +21,20 @@ namespace savia {
 // Weapon-and-body controller of the Vornak hero, and the shooter several bots
 // drive. Under player control it reads the sticks, keys and buttons; under bot
 // control the bot calls its public operations and writes a few public fields.
-class VornakShoot : public Component {
+class VornakShoot : public Component, public ControlHeroe {
   SAVIA_COMPONENT(VornakShoot)
  public:
   static constexpr std::string_view Anim_Jumping = "isSaltando";
   static constexpr std::string_view Anim_Recargar = "Recargar";
-  static constexpr std::string_view Anim_ReceivingDamage = "RecibirDaño";
+  static constexpr std::string_view Anim_ReceivingDamage = kAnimRecibirDaño;
   static constexpr std::string_view Anim_Gliding = "isPlaneando";
   static constexpr std::string_view Anim_Walking = "isWalking";
   static constexpr std::string_view Anim_DispararPlaneo = "DispararPlaneo";
   static constexpr std::string_view Anim_DispararMovimiento = "DispararMovimiento";
   static constexpr std::string_view Anim_DispararQuieto = "DispararQuieto";
   static constexpr float kDuracionRecarga = 1.5f;
-  static constexpr float kRetrasoBorradoVoz = 0.1f;
+  // Voices on temporary objects named "AudioTemp", volume as given.
+  static constexpr EstiloVoz kEstiloVoz{"AudioTemp"};
 
   Handle<UiJoystick> joystickDisparo;
   Handle<UiJoystick> joystickSecundario;
@@ -125,10 +129,12 @@ class VornakShoot : public Component {
   // For the bots and the own firing.
   void Disparar(const glm::vec3& direccionDisparo, bool seMueve);
   void ActualizarUI();
-  void SetControlJugador(bool esJugador);
+  void SetControlJugador(bool esJugador) override;
   bool EstaRecargando() const { return estaRecargando; }
   void IniciarRecarga();
-  bool EsControladoPorJugador() const { return controlPorJugador; }
+  bool EsControladoPorJugador() const override { return controlPorJugador; }
+  // SetControlJugador enables the hero's PlayerMovement itself.
+  bool ConmutaMovimiento() const override { return true; }
 
   // Read-only views of the body state, for other components and tools.
   bool EstaPlaneando() const { return estaPlaneando; }
@@ -137,7 +143,6 @@ class VornakShoot : public Component {
   int IntentosCuracionRestantes() const { return intentosCuracionRestantes; }
 
   void start() override;
-  void onEnable() override;
   void update() override;
 
  private:
@@ -146,11 +151,8 @@ class VornakShoot : public Component {
   void SaltoAleatorioIA(bool enSuelo);
   void IniciarPlaneo();
   void TerminarPlaneo();
-  void CurarPorRecarga();
   void ReaccionAlDaño();
   void SonidosRecarga();
-  void ReproducirVozExtra(const std::vector<Asset<AudioClip>>& clips, float volumen);
-  bool DiaActivo() const;
   Routine RutinaRecarga();
   Routine RutinaTiempoAereo();
 
@@ -166,8 +168,10 @@ class VornakShoot : public Component {
   bool puedeSaltar = true;
   float tiempoUltimoSaltoIA = 0;
 
-  RoutineId rutinaRecarga_ = 0;
-  RoutineId rutinaAire_ = 0;
+  // Hiding the hero (a fall) ends its routines; the slots clear the flags
+  // then, so the weapon and the jump are never left locked.
+  RoutineSlot rutinaRecarga_{this, {&estaRecargando}};
+  RoutineSlot rutinaAire_{this, {&_forcedAirTime}};
 };
 
 }  // namespace savia

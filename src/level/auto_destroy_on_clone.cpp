@@ -8,8 +8,8 @@ void AutoDestroyOnClone::onEnable() {
   // Deactivating the object ends the wait; merely disabling this component
   // (as a pause does) leaves it running, and enabling it again must not
   // start the count over.
-  if (espera_ != 0 && world().routines().running(espera_)) return;
-  espera_ = startRoutine(DestruirTrasEspera());
+  if (espera_.running()) return;
+  espera_.start(DestruirTrasEspera());
 }
 
 Routine AutoDestroyOnClone::DestruirTrasEspera() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 
 namespace savia {
@@ -18,7 +19,7 @@ class AutoDestroyOnClone : public Component {
 
  private:
   Routine DestruirTrasEspera();
-  RoutineId espera_ = 0;
+  RoutineSlot espera_{this};
 };
 
 }  // namespace savia

@@ -25,7 +25,7 @@ void InteractionTrigger::update() {
   if (hayAlguien && !isTargetDetected) {
     isTargetDetected = true;
     mostrarTexto(true);
-    cuenta_ = startRoutine(CuentaRegresiva());
+    cuenta_.start(CuentaRegresiva());
   } else if (!hayAlguien && isTargetDetected) {
     cancelarCuenta();
   }
@@ -33,8 +33,7 @@ void InteractionTrigger::update() {
 
 void InteractionTrigger::cancelarCuenta() {
   isTargetDetected = false;
-  if (cuenta_ != 0) stopRoutine(cuenta_);
-  cuenta_ = 0;
+  cuenta_.stop();
   mostrarTexto(false);
   ponerTexto("");
   currentCountdownTime = interactionTime;
@@ -46,7 +45,8 @@ void InteractionTrigger::onDisable() {
   // would never start a new countdown. (Only disabling this component, as a
   // pause does, keeps the countdown where it is.)
   if (gameObject().activeInHierarchy() || !isTargetDetected) return;
-  if (cuenta_ != 0)
+  // The countdown that ran out hides the trigger itself, from its last step.
+  if (cuenta_.running() && currentCountdownTime > 0)
     cancelarCuenta();
   else
     isTargetDetected = false;  // finished: the text keeps its final "0"
@@ -62,7 +62,6 @@ Routine InteractionTrigger::CuentaRegresiva() {
   ponerTexto("0");
   mostrarTexto(false);
   Interactuar();
-  cuenta_ = 0;
   gameObject().setActive(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -48,7 +49,7 @@ class InteractionTrigger : public Component {
   void mostrarTexto(bool visible);
   void ponerTexto(const std::string& texto);
   void cancelarCuenta();
-  RoutineId cuenta_ = 0;
+  RoutineSlot cuenta_{this};
 };
 
 }  // namespace savia

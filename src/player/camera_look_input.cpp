@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/normalizar.h"
 #include "platform/math/smooth_damp.h"
 #include "platform/physics/physics.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 const Color kRojo{1, 0, 0, 1};
 const Color kBlanco{1, 1, 1, 1};
-constexpr float kDireccionMinima = 0.00001f;
 
 void activarObjeto(UiImage* imagen, bool activo) {
   if (imagen) imagen->gameObject().setActive(activo);
@@ -181,7 +181,7 @@ void CameraLookInput::lateUpdate() {
   const glm::vec3 origen = cabezaJugador ? cabezaJugador->position() : cuerpo->position();
   const glm::vec3 haciaPivote = posicionPivotActual - origen;
   const float distancia = glm::length(haciaPivote);
-  const glm::vec3 direccion = distancia > kDireccionMinima ? haciaPivote / distancia : glm::vec3(0);
+  const glm::vec3 direccion = normalizarOCero(haciaPivote);
   glm::vec3 deseado = posicionPivotActual;
 
   RaycastHit golpe;

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "bots/vornak_ia.h"
-#include "heroes/vornak_shoot.h"
 #include "platform/input/player_input.h"
 #include "platform/navigation/navigation.h"
+#include "player/control_heroe.h"
+#include "player/player_movement.h"
 
 namespace savia {
 
@@ -38,7 +39,13 @@ bool JugadorManager::esSeleccionable(const GameObject* jugador) const {
 
 void JugadorManager::ConfigurarJugador(GameObject* jugador, bool esJugador) {
   if (!jugador) return;
-  if (auto* shoot = jugador->getComponent<VornakShoot>()) shoot->SetControlJugador(esJugador);
+  bool moverAParte = false;  // a controller leaves the movement to us
+  for (ControlHeroe* control : controlesDe(*jugador)) {
+    control->SetControlJugador(esJugador);
+    moverAParte = moverAParte || !control->ConmutaMovimiento();
+  }
+  if (moverAParte)
+    if (auto* movimiento = jugador->getComponent<PlayerMovement>()) movimiento->setEnabled(esJugador);
   if (auto* ia = jugador->getComponent<VornakIA>()) ia->ActivarIA(!esJugador);
   if (auto* agente = jugador->getComponent<NavMeshAgent>()) agente->setEnabled(!esJugador);
   if (auto* entradaJugador = jugador->getComponent<PlayerInput>())

@@ -40,7 +40,9 @@ class JugadorManager : public Component {
   }
 
   GameObject* ObtenerJugadorActual() const { return jugadorActual.get(); }
-  // Player mode (true) or bot mode for one hero; a missing hero is ignored.
+  // Player mode (true) or bot mode for one hero: every hero controller
+  // (ControlHeroe) on it, its PlayerMovement when a controller leaves that to
+  // us, its companion bot, agent and input map. A missing hero is ignored.
   static void ConfigurarJugador(GameObject* jugador, bool esJugador);
 
   void start() override;

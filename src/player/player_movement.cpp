@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/normalizar.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -15,8 +16,7 @@ namespace {
 
 glm::vec3 aplanado(glm::vec3 eje) {
   eje.y = 0;
-  const float largo = glm::length(eje);
-  return largo > 0.00001f ? eje / largo : glm::vec3(0);
+  return normalizarOCero(eje);
 }
 
 bool usable(const Handle<Camera>& camara) { return camara && camara->isActiveAndEnabled(); }
@@ -57,7 +57,7 @@ void PlayerMovement::update() {
   const bool empujado = m > kZonaMuerta;
   // Any push past the dead zone is full speed: the stick only picks the way.
   glm::vec2 entrada(0);
-  if (empujado && m > 0.00001f) entrada = glm::vec2(h, v) / m;
+  if (empujado) entrada = normalizarOCero(glm::vec2(h, v));
 
   if (Animator* anim = animator.get()) anim->setBool(nombreParametroCaminar, empujado);
   currentSpeed = isSprinting ? runSpeed : walkSpeed;

@@ -37,7 +37,7 @@ struct DatosOleada {
   }
   std::vector<glm::vec3>& crearPuntosDe(Transform& superficie) {
     if (auto* puntos = puntosDe(superficie)) return *puntos;
-    puntosOptim.emplace_back(Handle<Transform>(&superficie, superficie.gameObject().lifeToken()), std::vector<glm::vec3>{});
+    puntosOptim.emplace_back(superficie.handle(), std::vector<glm::vec3>{});
     return puntosOptim.back().second;
   }
 };

@@ -37,11 +37,6 @@ class ZSpawner : public Component {
   void update() override;
   void onDestroy() override;
 
-  // A random point on top of a collider: a random spot of its world bounds
-  // seen from above, dropped onto whatever a ray straight down hits first,
-  // or the bottom of the bounds when the ray finds nothing.
-  static glm::vec3 PuntoSobreCollider(World& world, const Collider& collider);
-
  private:
   void SpawnZombie();
   glm::vec3 ObtenerPosicionSobreSuperficie(Transform& superficie);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/normalizar.h"
 #include "platform/navigation/navigation_service.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
@@ -15,6 +16,7 @@ SAVIA_REGISTER(ZombieMovement)
 
 namespace {
 constexpr float kUmbralDestino2 = 0.01f;   // 0.1 units, squared
+constexpr float kLargoMinimoRumbo = 1e-6f;
 constexpr float kUmbralVelocidad2 = 0.01f;
 constexpr float kFinDeCamino = 0.5f;
 constexpr float kVidaParticulasSinSistema = 2;
@@ -27,16 +29,9 @@ float distancia2(const glm::vec3& a, const glm::vec3& b) {
   return glm::dot(d, d);
 }
 
-Handle<Transform> handleDe(Transform* t) {
-  return t ? Handle<Transform>(t, t->gameObject().lifeToken()) : Handle<Transform>();
-}
 }  // namespace
 
-void ZombieMovement::start() { iniciar(); }
-
-void ZombieMovement::iniciar() {
-  if (iniciado_) return;
-  iniciado_ = true;
+void ZombieMovement::start() {
   if (!agente) agente = handleOf(gameObject().getComponent<NavMeshAgent>());
   if (NavMeshAgent* a = agente.get()) {
     a->radius = 0.3f;
@@ -59,7 +54,7 @@ void ZombieMovement::update() {
   tiempoChequeoObjetivo_ += world().time().deltaTime;
   if (tiempoChequeoObjetivo_ >= intervaloChequeoObjetivo) {
     tiempoChequeoObjetivo_ = 0;
-    objetivoActual_ = handleDe(BuscarObjetivo());
+    objetivoActual_ = handleOf(BuscarObjetivo());
   }
 
   if (Transform* objetivo = objetivoActual_.get()) {
@@ -70,7 +65,7 @@ void ZombieMovement::update() {
       MoverHacia(ObtenerDestinoConDesvio(destino));
     } else {
       MoverHacia(ObtenerDestinoConDesvio(transform().position()));
-      if (PuedeAtacar()) startRoutine(RealizarAtaque(objetivoActual_));
+      if (PuedeAtacar()) ataque_.start(RealizarAtaque(objetivoActual_));
     }
   } else {
     Pasear();
@@ -89,14 +84,13 @@ Transform* ZombieMovement::BuscarObjetivo() {
 }
 
 void ZombieMovement::RotarHacia(const glm::vec3& punto) {
-  glm::vec3 direccion = punto - transform().position();
-  const float largo = glm::length(direccion);
-  if (largo <= 0.00001f) return;
-  direccion /= largo;
-  const glm::vec3 plano(direccion.x, 0, direccion.z);
-  // Straight above or below: there is no heading to turn to.
-  if (glm::dot(plano, plano) <= 1e-12f) return;
-  const glm::quat deseada = glm::quatLookAtLH(glm::normalize(plano), glm::vec3(0, 1, 0));
+  const glm::vec3 direccion = normalizarOCero(punto - transform().position());
+  if (direccion == glm::vec3(0)) return;
+  // Straight above or below (a heading shorter than 1e-6 of the unit
+  // direction): there is no heading to turn to.
+  const glm::vec3 rumbo = normalizarOCero(glm::vec3(direccion.x, 0, direccion.z), kLargoMinimoRumbo);
+  if (rumbo == glm::vec3(0)) return;
+  const glm::quat deseada = glm::quatLookAtLH(rumbo, glm::vec3(0, 1, 0));
   const float t = std::clamp(world().time().deltaTime * kVelocidadGiro, 0.f, 1.f);
   transform().setRotation(glm::slerp(transform().rotation(), deseada, t));
 }
@@ -158,8 +152,8 @@ void ZombieMovement::ActualizarAnimacionCaminar() {
 
 // Holds the target it started with: a re-target during the bite (there is
 // none, the frame step is idle) must not redirect the damage.
+// ataqueEnCurso_ is held by the slot while this runs.
 Routine ZombieMovement::RealizarAtaque(Handle<Transform> objetivo) {
-  ataqueEnCurso_ = true;
   tiempoUltimoAtaque_ = ahora();
   if (Animator* anim = zombieAnimator.get()) anim->setTrigger(kAnimComer);
   if (world().random().value() <= kProbabilidadSonidoComer) ReproducirSonidoComer();
@@ -173,7 +167,6 @@ Routine ZombieMovement::RealizarAtaque(Handle<Transform> objetivo) {
   const float resto = std::max(0.f, duracionAnimacionAtaque - tiempoParaHacerDaño);
   if (resto > 0) co_await seconds(resto);
   ActualizarAnimacionCaminar();
-  ataqueEnCurso_ = false;
 }
 
 void ZombieMovement::AplicarDañoSaludEntidad(Transform& objetivo) {
@@ -215,11 +208,11 @@ void ZombieMovement::ActivarImpacto() {
   if (estaMuerto_ || estaStunneado_) return;
   // A zombie that is switched off cannot run its stun; the hit is moot.
   if (!gameObject().activeInHierarchy()) return;
-  iniciar();
+  ensureStarted();
   // A bite in progress ends without its damage; effect switch-offs are
   // dropped with it (a showing effect stays on until a later bite).
   stopAllRoutines();
-  startRoutine(ImpactoConPausa());
+  aturdimiento_.start(ImpactoConPausa());
   CrearParticulasImpacto();
 }
 
@@ -233,9 +226,9 @@ void ZombieMovement::CrearParticulasImpacto() {
   world().destroy(*particulas, sistema ? sistema->totalDuration() : kVidaParticulasSinSistema);
 }
 
+// estaStunneado_ is held by the slot while this runs; the bite was stopped
+// (and its flag cleared) before it started.
 Routine ZombieMovement::ImpactoConPausa() {
-  estaStunneado_ = true;
-  ataqueEnCurso_ = false;
   if (NavMeshAgent* a = agente.get(); a && a->enabled() && a->isOnNavMesh()) {
     a->isStopped = true;
     DetenerMovimiento();
@@ -257,13 +250,13 @@ Routine ZombieMovement::ImpactoConPausa() {
 
   co_await seconds(azar.range(tiempoMinPausaDano, tiempoMaxPausaDano));
 
-  estaStunneado_ = false;
-  objetivoActual_ = handleDe(BuscarObjetivo());
+  estaStunneado_ = false;  // free already: the re-target below moves it
+  objetivoActual_ = handleOf(BuscarObjetivo());
   if (Transform* objetivo = objetivoActual_.get()) MoverHacia(ObtenerDestinoConDesvio(objetivo->position()));
 }
 
 void ZombieMovement::MarcarComoMuerto() {
-  iniciar();  // may come before the first frame: the agent must be known
+  ensureStarted();  // may come before the first frame: the agent must be known
   estaMuerto_ = true;
   if (NavMeshAgent* a = agente.get()) a->setEnabled(false);
   if (Animator* anim = zombieAnimator.get()) anim->setEnabled(false);

@@ -6,6 +6,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 #include "combat/damage.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -103,13 +104,12 @@ class ZombieMovement : public Component, public ImpactReaction {
   float tiempoUltimoAtaque() const { return tiempoUltimoAtaque_; }
   const glm::vec3& offsetDesvio() const { return offsetDesvio_; }
 
+  // Set-up; runs early (ensureStarted) when a fresh clone is struck before
+  // its first frame.
   void start() override;
   void update() override;
 
  private:
-  // Set-up runs once: before the first frame, or at the first hit when a
-  // fresh clone is struck before it.
-  void iniciar();
   float ahora() const { return static_cast<float>(world().time().time); }
 
   Transform* BuscarObjetivo();
@@ -129,13 +129,16 @@ class ZombieMovement : public Component, public ImpactReaction {
   Routine ImpactoConPausa();
   void CrearParticulasImpacto();
 
-  bool iniciado_ = false;
   float tiempoUltimoAtaque_ = -999;
   Handle<Transform> objetivoActual_;
   Handle<AudioSource> audioSource_;
   bool ataqueEnCurso_ = false;
   bool estaMuerto_ = false;
   bool estaStunneado_ = false;
+  // The bite and the stun own their flags: a zombie hidden mid-bite or
+  // mid-stun comes back free to move and bite.
+  RoutineSlot ataque_{this, {&ataqueEnCurso_}};
+  RoutineSlot aturdimiento_{this, {&estaStunneado_}};
   float tiempoChequeoObjetivo_ = 0;
   std::array<Collider*, kTamanoBuffer> bufferColliders_{};
   glm::vec3 offsetDesvio_{0};

@@ -186,6 +186,42 @@ TEST_F(VornakShootTest, AHeroHiddenMidReloadCanReloadAgainWhenShown) {
   EXPECT_EQ(h.shoot->municionActual, 5);
 }
 
+TEST_F(VornakShootTest, AReloadCutShortByHidingLeavesNoFlagAndRefillsNothing) {
+  Heroe h = heroe();
+  frames(1, kDt);
+  h.shoot->municionActual = 3;
+  h.shoot->IniciarRecarga();  // as a bot does, with shots left
+  frames(5, kDt);
+  ASSERT_TRUE(h.shoot->EstaRecargando());
+  h.objeto->setActive(false);
+  frames(100, kDt);
+  h.objeto->setActive(true);
+  EXPECT_FALSE(h.shoot->EstaRecargando()) << "the cut reload is over, not stuck";
+  frames(1, kDt);
+  EXPECT_FALSE(h.shoot->EstaRecargando()) << "shots left: nothing restarts it";
+  EXPECT_EQ(h.shoot->municionActual, 3) << "a cut reload refills nothing";
+  recargarConTecla(h);
+  EXPECT_EQ(h.shoot->municionActual, 5);
+}
+
+TEST_F(VornakShootTest, AHeroHiddenMidForcedAirTimeCanJumpAgainWhenShown) {
+  Heroe h = heroe();
+  h.gravedad->feetRadius = 3;  // the ground check keeps finding the ground
+  frames(5, kDt);
+  pulsar("Space");
+  frames(1, kDt);
+  soltar("Space");
+  ASSERT_TRUE(h.shoot->TiempoAereoForzado());
+  h.objeto->setActive(false);
+  frames(60, kDt);
+  h.objeto->setActive(true);
+  EXPECT_FALSE(h.shoot->TiempoAereoForzado()) << "the cut air time is over, not stuck";
+  frames(1, kDt);  // on the ground: the jump is allowed back
+  h.shoot->BotonSaltar();
+  EXPECT_FLOAT_EQ(h.gravedad->GetVelocidadY(), 7);
+  EXPECT_TRUE(h.shoot->TiempoAereoForzado()) << "a fresh forced air time";
+}
+
 TEST_F(VornakShootTest, ForcedAirTimeRefusesASecondJumpEvenWithTheFeetInTheCheck) {
   Heroe h = heroe();
   h.gravedad->feetRadius = 3;  // the ground check keeps finding the ground while rising

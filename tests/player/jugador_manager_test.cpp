@@ -9,9 +9,24 @@
 #include "platform/navigation/navigation.h"
 #include "player/input_fixture.h"
 #include "player/jugador_manager.h"
+#include "player/player_movement.h"
 
 namespace savia::test {
 namespace {
+
+// A hero controller that may leave the movement component to the manager,
+// as the touch controller does.
+class ControlDePrueba : public Component, public ControlHeroe {
+  SAVIA_COMPONENT(ControlDePrueba)
+ public:
+  static void reflect(Reflect<ControlDePrueba>&) {}
+  void SetControlJugador(bool esJugador) override { jugador = esJugador; }
+  bool EsControladoPorJugador() const override { return jugador; }
+  bool ConmutaMovimiento() const override { return conmuta; }
+  bool jugador = true;
+  bool conmuta = false;
+};
+SAVIA_REGISTER(ControlDePrueba)
 
 class JugadorManagerTest : public CombatTest {
  public:
@@ -296,6 +311,47 @@ TEST_F(JugadorManagerTest, ConfiguringOneHeroNeedsNoManagerAndIgnoresAMissingHer
   GameObject& solo = world().createObject("SoloCuerpo");
   JugadorManager::ConfigurarJugador(&solo, true);  // nothing to switch
   EXPECT_EQ(world().log().countCaptured(LogLevel::Error, ""), 0);
+}
+
+TEST_F(JugadorManagerTest, MovementIsSwitchedByTheManagerOnlyForControllersThatLeaveItToIt) {
+  struct Caso {
+    const char* nombre;
+    bool conmutaSolo;
+    bool movimientoTrasJugador;  // after ConfigurarJugador(true), from disabled
+    bool movimientoTrasBot;      // after ConfigurarJugador(false), from enabled
+  };
+  const Caso casos[] = {
+      {"controller leaves it to the manager", false, true, false},
+      {"controller switches it itself (this one does not: untouched)", true, false, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    GameObject& o = world().createObject(std::string("Heroe ") + c.nombre);
+    auto& control = o.addComponent<ControlDePrueba>();
+    control.conmuta = c.conmutaSolo;
+    auto& movimiento = o.addComponent<PlayerMovement>();
+    frames(1);
+    movimiento.setEnabled(false);
+    JugadorManager::ConfigurarJugador(&o, true);
+    EXPECT_TRUE(control.EsControladoPorJugador());
+    EXPECT_EQ(movimiento.enabled(), c.movimientoTrasJugador);
+    movimiento.setEnabled(true);
+    JugadorManager::ConfigurarJugador(&o, false);
+    EXPECT_FALSE(control.EsControladoPorJugador());
+    EXPECT_EQ(movimiento.enabled(), c.movimientoTrasBot);
+  }
+}
+
+TEST_F(JugadorManagerTest, TheVornakShooterSwitchesItsOwnMovement) {
+  Heroe h = heroe("A", 0);
+  auto& movimiento = h.o->addComponent<PlayerMovement>();
+  frames(1);
+  const ControlHeroe& control = *h.shoot;
+  EXPECT_TRUE(control.ConmutaMovimiento());
+  JugadorManager::ConfigurarJugador(h.o, false);
+  EXPECT_FALSE(movimiento.enabled());
+  JugadorManager::ConfigurarJugador(h.o, true);
+  EXPECT_TRUE(movimiento.enabled());
 }
 
 }  // namespace

@@ -306,6 +306,31 @@ TEST_F(ZombieMordidaTest, TheBiteShowsItsEffectsForTheirParticleTimeAndFiresTheE
 
 // Stun --------------------------------------------------------------------------------
 
+TEST_F(ZombieMordidaTest, AZombieHiddenMidBiteOrMidStunComesBackFreeToBite) {
+  struct Caso {
+    const char* nombre;
+    bool aturdir;  // hidden in the stun of a hit during the bite, else in the bite itself
+  };
+  for (const Caso& c : {Caso{"mid-bite", false}, Caso{"mid-stun", true}}) {
+    SCOPED_TRACE(c.nombre);
+    preparar();
+    durante(0.5);
+    if (c.aturdir) {
+      z->ActivarImpacto();
+      ASSERT_TRUE(z->estaStunneado());
+    }
+    z->gameObject().setActive(false);
+    durante(0.5);
+    z->gameObject().setActive(true);
+    EXPECT_FALSE(z->ataqueEnCurso()) << "the cut bite left no flag";
+    EXPECT_FALSE(z->estaStunneado()) << "the cut stun left no flag";
+    ASSERT_TRUE(hasta([&] { return z->ataqueEnCurso(); }, 5)) << "it bites again once the cooldown allows";
+    world().destroy(z->gameObject());
+    world().destroy(*presa);
+    frames(1);
+  }
+}
+
 TEST_F(ZombieMovementTest, AHitOnAStunnedZombieIsIgnoredNoParticlesNoNewPause) {
   GameObject& chispazo = world().createObject("Chispazo");
   chispazo.setActive(false);

@@ -10,6 +10,10 @@
 #include "platform/core/world.h"
 
 namespace savia {
+
+const LifeToken& Transform::lifeToken() const { return owner_.lifeToken(); }
+
+Handle<Transform> Transform::handle() { return Handle<Transform>(this, owner_.lifeToken()); }
 namespace {
 float wrapDegrees(float d) {
   d = std::fmod(d, 360.f);

@@ -10,6 +10,9 @@
 namespace savia {
 
 class GameObject;
+class LifeToken;
+template <class T>
+class Handle;
 
 // Position, rotation and scale relative to the parent. World values are
 // composed on demand up the parent chain.
@@ -21,6 +24,9 @@ class Transform {
   Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return owner_; }
+  // A transform lives exactly as long as its object, so it shares its token.
+  const LifeToken& lifeToken() const;
+  Handle<Transform> handle();
   Transform* parent() const { return parent_; }
   const PooledVector<Transform*>& children() const { return children_; }
   Transform* root();
