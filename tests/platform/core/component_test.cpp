@@ -14,11 +14,10 @@ std::vector<std::string>* gCalls = nullptr;
 class PruebaReceptor : public Component {
   SAVIA_COMPONENT(PruebaReceptor)
  public:
-  std::string label = "r";
+  SAVIA_FIELD(std::string, label) = "r";
   std::function<void(PruebaReceptor&)> whenPinged;
   static void reflect(Reflect<PruebaReceptor>& r) {
-    r.field("label", &PruebaReceptor::label)
-        .message<&PruebaReceptor::ActualizarBarraDeVida>("ActualizarBarraDeVida")
+    r.message<&PruebaReceptor::ActualizarBarraDeVida>("ActualizarBarraDeVida")
         .message<&PruebaReceptor::Ping>("Ping");
   }
   void ActualizarBarraDeVida() { record("ActualizarBarraDeVida"); }
