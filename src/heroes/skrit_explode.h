@@ -26,48 +26,25 @@ class SkritExplode : public Component {
   }
   void RemoveOnSkritExpelled(ListenerId id) { OnSkritExpelled.disconnect(id); }
 
-  KeyCode teclaActivacion{"Q"};
-  Handle<UiButton> botonActivacion;
-  Template quibberPrefab;
-  Handle<Transform> puntoSalida;
-  float fuerzaInicial = 10;
-  float tiempoAntesDeExplotar = 2;
-  float cooldown = 20;
-  float daño = 50;
-  float radioDaño = 5;
-  Template efectoExplosion;
-  LayerMask zombieContadorLayer;
-  LayerMask saludEntidadLayer;
-  LayerMask otrasEntidadesLayer;
-  Handle<UiImage> imagenCooldown;
-  bool bloqueadoPorIA = false;
-  float tiempoUltimaQuibber = -std::numeric_limits<float>::infinity();
-  bool enCooldown = false;
+  SAVIA_FIELD(KeyCode, teclaActivacion){"Q"};
+  SAVIA_FIELD(Handle<UiButton>, botonActivacion);
+  SAVIA_FIELD(Template, quibberPrefab);
+  SAVIA_FIELD(Handle<Transform>, puntoSalida);
+  SAVIA_FIELD(float, fuerzaInicial) = 10;
+  SAVIA_FIELD(float, tiempoAntesDeExplotar) = 2;
+  SAVIA_FIELD(float, cooldown) = 20;
+  SAVIA_FIELD(float, daño) = 50;
+  SAVIA_FIELD(float, radioDaño) = 5;
+  SAVIA_FIELD(Template, efectoExplosion);
+  SAVIA_FIELD(LayerMask, zombieContadorLayer);
+  SAVIA_FIELD(LayerMask, saludEntidadLayer);
+  SAVIA_FIELD(LayerMask, otrasEntidadesLayer);
+  SAVIA_FIELD(Handle<UiImage>, imagenCooldown);
+  SAVIA_STATE(bool, bloqueadoPorIA) = false;
+  SAVIA_STATE(float, tiempoUltimaQuibber) = -std::numeric_limits<float>::infinity();
+  SAVIA_STATE(bool, enCooldown) = false;
 
-  static void reflect(Reflect<SkritExplode>& r) {
-    r.field("teclaActivacion", &SkritExplode::teclaActivacion)
-        .field("botonActivacion", &SkritExplode::botonActivacion)
-        .field("quibberPrefab", &SkritExplode::quibberPrefab)
-        .field("puntoSalida", &SkritExplode::puntoSalida)
-        .field("fuerzaInicial", &SkritExplode::fuerzaInicial)
-        .field("tiempoAntesDeExplotar", &SkritExplode::tiempoAntesDeExplotar)
-        .field("cooldown", &SkritExplode::cooldown)
-        .field("daño", &SkritExplode::daño)
-        .field("radioDaño", &SkritExplode::radioDaño)
-        .field("efectoExplosion", &SkritExplode::efectoExplosion)
-        .field("zombieContadorLayer", &SkritExplode::zombieContadorLayer)
-        .field("saludEntidadLayer", &SkritExplode::saludEntidadLayer)
-        .field("otrasEntidadesLayer", &SkritExplode::otrasEntidadesLayer)
-        .field("imagenCooldown", &SkritExplode::imagenCooldown)
-        .field("bloqueadoPorIA", &SkritExplode::bloqueadoPorIA)
-        .field("tiempoUltimaQuibber", &SkritExplode::tiempoUltimaQuibber)
-        .field("enCooldown", &SkritExplode::enCooldown)
-        .field("colorOriginal", &SkritExplode::colorOriginal)
-        .field("colorGris", &SkritExplode::colorGris)
-        .field("yaHizoPop", &SkritExplode::yaHizoPop)
-        .field("escalaInicialUI", &SkritExplode::escalaInicialUI)
-        .message<&SkritExplode::ActivarHabilidad>("ActivarHabilidad");
-  }
+  static void reflect(Reflect<SkritExplode>& r) { r.message<&SkritExplode::ActivarHabilidad>("ActivarHabilidad"); }
 
   // Throws unless cooling down or blocked.
   void ActivarHabilidad();
@@ -85,11 +62,11 @@ class SkritExplode : public Component {
   Routine Pop(Handle<Transform> icono);
 
   Signal<> OnSkritExpelled;
-  Color colorOriginal;
-  Color colorGris;
+  SAVIA_STATE(Color, colorOriginal);
+  SAVIA_STATE(Color, colorGris);
   RoutineId rutinaParpadeo = 0;
-  bool yaHizoPop = false;
-  glm::vec3 escalaInicialUI{1};
+  SAVIA_STATE(bool, yaHizoPop) = false;
+  SAVIA_STATE(glm::vec3, escalaInicialUI){1};
   RoutineId rutinaPop_ = 0;  // a new pop replaces the one in progress
 };
 
