@@ -105,11 +105,12 @@ class Reflect {
  public:
   explicit Reflect(TypeInfo& info) : info_(info) {}
 
-  // Being retired: the older form of a tuning field, kept only while the
-  // game's components move to SAVIA_FIELD / SAVIA_STATE.
+  // Retired: the older, second declaration of a tuning field. Kept for one
+  // round of merges so branches that still use it build (with a warning);
+  // to be deleted, with the `reflect` branch of recordInfo below.
   template <class M, class B>
     requires std::is_base_of_v<B, C>
-  Reflect& field(std::string name, M B::*member) {
+  [[deprecated("declare the member with SAVIA_FIELD or SAVIA_STATE instead")]] Reflect& field(std::string name, M B::*member) {
     info_.fields.push_back(std::make_unique<MemberField<C, M>>(std::move(name), FieldKind::Tuning, static_cast<M C::*>(member)));
     return *this;
   }
@@ -203,7 +204,7 @@ const TypeInfo& recordInfo() {
     TypeInfo t;
     if constexpr (DeclaredRecord<R>) {
       describeFields<R>(t);
-    } else {
+    } else {  // retired form, see Reflect::field
       Reflect<R> r(t);
       R::reflect(r);
     }

@@ -35,7 +35,6 @@ SAVIA_REGISTER(PruebaReceptor)
 class PruebaMudo : public Component {
   SAVIA_COMPONENT(PruebaMudo)
  public:
-  static void reflect(Reflect<PruebaMudo>&) {}
 };
 SAVIA_REGISTER(PruebaMudo)
 

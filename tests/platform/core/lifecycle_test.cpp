@@ -58,7 +58,6 @@ class LateOnlyBase : public Component {
 class LateOnly : public LateOnlyBase {
   SAVIA_COMPONENT(LateOnly)
  public:
-  static void reflect(Reflect<LateOnly>&) {}
 };
 SAVIA_REGISTER(LateOnly)
 
@@ -262,7 +261,6 @@ TEST_F(LifecycleTest, DestroyHandlersMayDestroyMoreInTheSamePass) {
 class PruebaGancho : public Component {
   SAVIA_COMPONENT(PruebaGancho)
  public:
-  static void reflect(Reflect<PruebaGancho>&) {}
   std::function<void(PruebaGancho&)> atAwake, atEnable, atDestroy;
   void awake() override {
     if (atAwake) atAwake(*this);

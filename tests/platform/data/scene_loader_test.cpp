@@ -54,7 +54,6 @@ SAVIA_REGISTER(PruebaDatos)
 class PruebaOtraCosa : public Component {
   SAVIA_COMPONENT(PruebaOtraCosa)
  public:
-  static void reflect(Reflect<PruebaOtraCosa>&) {}
 };
 SAVIA_REGISTER(PruebaOtraCosa)
 
