@@ -224,9 +224,10 @@ const TypeInfo& recordInfo() {
  public:                     \
   using SaviaFieldOwner = Record;
 
-// Opens the field list of a class derived from a component class: its
-// numbering goes on from its base's. SAVIA_COMPONENT does this; an abstract
-// component base with fields of its own (Collider) starts with this.
+// Opens the field list of a component class, numbered on from its base
+// class's fields. SAVIA_COMPONENT starts with this; an abstract component
+// base with fields of its own (Collider) uses it alone. Until the alias below,
+// `Class::SaviaFieldOwner` still names the base class (Component at least).
 #define SAVIA_COMPONENT_BASE(Class)                                                                   \
  public:                                                                                              \
   friend ::savia::field_detail::FieldCount<SAVIA_FIELD_COUNT_(Class::SaviaFieldOwner)> fieldCounter(     \
