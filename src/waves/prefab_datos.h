@@ -18,7 +18,6 @@ struct PrefabDatos {
   SAVIA_STATE(int, generados) = 0;
   SAVIA_STATE(float, proximoSpawn) = 0;                  // game time
   SAVIA_STATE(std::vector<Handle<GameObject>>, activos);  // tracked clones
-
 };
 
 }  // namespace savia

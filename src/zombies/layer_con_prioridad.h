@@ -14,7 +14,6 @@ struct LayerConPrioridad {
   SAVIA_RECORD(LayerConPrioridad)
   SAVIA_FIELD(LayerMask, capa);
   SAVIA_FIELD(int, prioridad) = 0;
-
 };
 
 // What a target search needs to know. Shared by every zombie that picks its

@@ -24,7 +24,6 @@ class Light : public Component {
   SAVIA_FIELD(float, range) = 10;       // point and spot
   SAVIA_FIELD(float, spotAngle) = 30;   // full cone angle, degrees
   SAVIA_FIELD(LightShadows, shadows) = LightShadows::None;
-
 };
 
 }  // namespace savia

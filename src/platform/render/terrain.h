@@ -20,7 +20,6 @@ class Terrain : public Component {
   SAVIA_FIELD(float, wavingGrassSpeed) = 0.5f;
   SAVIA_FIELD(float, wavingGrassAmount) = 0.5f;
   SAVIA_FIELD(Color, wavingGrassTint){0.7f, 0.6f, 0.5f, 1};
-
 };
 
 }  // namespace savia

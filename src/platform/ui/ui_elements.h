@@ -106,7 +106,6 @@ class UiCanvasGroup : public Component {
   SAVIA_FIELD(bool, interactable) = true;
   SAVIA_FIELD(bool, blocksRaycasts) = true;
   SAVIA_FIELD(bool, ignoreParentGroups) = false;
-
 };
 
 // The combined effect of the enabled groups on an object and its ancestors
