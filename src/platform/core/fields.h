@@ -128,7 +128,7 @@ class Reflect {
 namespace field_detail {
 
 // The fields of a class are numbered while the class is read: each field
-// macro asks for the best `fieldCounter` overload visible so far (the
+// macro asks for the best `saviaFieldCounter` overload visible so far (the
 // highest FieldRank wins) and declares the next one. The overloads are hidden
 // friends taking a pointer to the declaring class, so argument-dependent
 // lookup on a derived class also sees its bases' fields.
@@ -145,7 +145,7 @@ template <int N>
 struct FieldIndex {};
 
 // The start of every count: no fields.
-FieldCount<0> fieldCounter(FieldRank<0>, const void*);
+FieldCount<0> saviaFieldCounter(FieldRank<0>, const void*);
 
 }  // namespace field_detail
 }  // namespace savia
@@ -153,7 +153,7 @@ FieldCount<0> fieldCounter(FieldRank<0>, const void*);
 // The number of fields of C declared so far. A macro, not a function
 // template: inside a class it must be worked out anew at each use.
 #define SAVIA_FIELD_COUNT_(C)                                                                        \
-  decltype(fieldCounter(::savia::field_detail::FieldRank<::savia::field_detail::kMaxFields>{},        \
+  decltype(saviaFieldCounter(::savia::field_detail::FieldRank<::savia::field_detail::kMaxFields>{},        \
                         static_cast<C*>(nullptr)))::value
 
 namespace savia {
@@ -176,7 +176,7 @@ class FieldSink {
 
 template <class C, int... I>
 void describeFields(FieldSink<C>& sink, std::integer_sequence<int, I...>) {
-  (describeField(FieldIndex<I>{}, static_cast<C*>(nullptr), sink), ...);
+  (saviaDescribeField(FieldIndex<I>{}, static_cast<C*>(nullptr), sink), ...);
 }
 
 }  // namespace field_detail
@@ -230,7 +230,7 @@ const TypeInfo& recordInfo() {
 // `Class::SaviaFieldOwner` still names the base class (Component at least).
 #define SAVIA_COMPONENT_BASE(Class)                                                                   \
  public:                                                                                              \
-  friend ::savia::field_detail::FieldCount<SAVIA_FIELD_COUNT_(Class::SaviaFieldOwner)> fieldCounter(     \
+  friend ::savia::field_detail::FieldCount<SAVIA_FIELD_COUNT_(Class::SaviaFieldOwner)> saviaFieldCounter(     \
       ::savia::field_detail::FieldRank<SAVIA_FIELD_COUNT_(Class::SaviaFieldOwner)>, Class*);             \
   using SaviaFieldOwner = Class;
 
@@ -269,10 +269,10 @@ const TypeInfo& recordInfo() {
 // member itself (so `= default;` or `{...};` may follow the macro).
 #define SAVIA_FIELD_DECLARE_AS_(kind, key, type, name)                                                     \
   static constexpr int saviaFieldIndex_##name = SAVIA_FIELD_COUNT_(SaviaFieldOwner);                      \
-  friend ::savia::field_detail::FieldCount<saviaFieldIndex_##name + 1> fieldCounter(                        \
+  friend ::savia::field_detail::FieldCount<saviaFieldIndex_##name + 1> saviaFieldCounter(                        \
       ::savia::field_detail::FieldRank<saviaFieldIndex_##name + 1>, SaviaFieldOwner*);                      \
   template <class SaviaSink>                                                                                \
-  friend void describeField(::savia::field_detail::FieldIndex<saviaFieldIndex_##name>, SaviaFieldOwner*,    \
+  friend void saviaDescribeField(::savia::field_detail::FieldIndex<saviaFieldIndex_##name>, SaviaFieldOwner*,    \
                             SaviaSink& sink) {                                                              \
     sink.template add<::savia::FieldKind::kind>(key, &SaviaFieldOwner::name);                              \
   }                                                                                                         \
