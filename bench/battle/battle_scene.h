@@ -38,12 +38,9 @@ constexpr int kLayerProyectiles = 16;
 class TorretaBench : public Component {
   SAVIA_COMPONENT(TorretaBench)
  public:
-  Template proyectil;
-  float intervalo = 0.2f;
-  float alcance = 40;
-  static void reflect(Reflect<TorretaBench>& r) {
-    r.field("proyectil", &TorretaBench::proyectil).field("intervalo", &TorretaBench::intervalo).field("alcance", &TorretaBench::alcance);
-  }
+  SAVIA_FIELD(Template, proyectil);
+  SAVIA_FIELD(float, intervalo) = 0.2f;
+  SAVIA_FIELD(float, alcance) = 40;
   void update() override;
 
  private:
@@ -56,7 +53,6 @@ class TorretaBench : public Component {
 class VistaZombieBench : public Component {
   SAVIA_COMPONENT(VistaZombieBench)
  public:
-  static void reflect(Reflect<VistaZombieBench>&) {}
   void start() override;
   void update() override;
   static inline long rayos = 0;
@@ -70,7 +66,6 @@ class VistaZombieBench : public Component {
 class ProyectilVivoBench : public Component {
   SAVIA_COMPONENT(ProyectilVivoBench)
  public:
-  static void reflect(Reflect<ProyectilVivoBench>&) {}
   void onEnable() override { ++vivos; }
   void onDisable() override { --vivos; }
   static inline int vivos = 0;

@@ -31,39 +31,17 @@ class VornakIA : public Component {
   static constexpr float kRadioDeambular = 3;
   static constexpr float kVelocidadCaminar = 0.1f;
 
-  float radioDeteccion = 15;
-  float rangoDisparo = 12;
-  float distanciaSeguraDisparo = 6;
-  LayerMask layerZombies;
-  LayerMask layerObstaculos;
-  Handle<Transform> jugadorPrincipal;
-  float distanciaMaxJugador = 12;
-  float distanciaMinJugador = 5;
-  int disparosPorRafaga = 3;
-  float tiempoEntreRafagas = 1;
-  Handle<QuibberBomb> quibberBombScript;
-
-  static void reflect(Reflect<VornakIA>& r) {
-    r.field("radioDeteccion", &VornakIA::radioDeteccion)
-        .field("rangoDisparo", &VornakIA::rangoDisparo)
-        .field("distanciaSeguraDisparo", &VornakIA::distanciaSeguraDisparo)
-        .field("layerZombies", &VornakIA::layerZombies)
-        .field("layerObstaculos", &VornakIA::layerObstaculos)
-        .field("jugadorPrincipal", &VornakIA::jugadorPrincipal)
-        .field("distanciaMaxJugador", &VornakIA::distanciaMaxJugador)
-        .field("distanciaMinJugador", &VornakIA::distanciaMinJugador)
-        .field("disparosPorRafaga", &VornakIA::disparosPorRafaga)
-        .field("tiempoEntreRafagas", &VornakIA::tiempoEntreRafagas)
-        .field("disparosRestantes", &VornakIA::disparosRestantes)
-        .field("tiempoSiguienteDisparo", &VornakIA::tiempoSiguienteDisparo)
-        .field("tiempoSiguienteRafaga", &VornakIA::tiempoSiguienteRafaga)
-        .field("agent", &VornakIA::agent)
-        .field("shooter", &VornakIA::shooter)
-        .field("objetivoActual", &VornakIA::objetivoActual)
-        .field("animator", &VornakIA::animator)
-        .field("activa", &VornakIA::activa)
-        .field("quibberBombScript", &VornakIA::quibberBombScript);
-  }
+  SAVIA_FIELD(float, radioDeteccion) = 15;
+  SAVIA_FIELD(float, rangoDisparo) = 12;
+  SAVIA_FIELD(float, distanciaSeguraDisparo) = 6;
+  SAVIA_FIELD(LayerMask, layerZombies);
+  SAVIA_FIELD(LayerMask, layerObstaculos);
+  SAVIA_FIELD(Handle<Transform>, jugadorPrincipal);
+  SAVIA_FIELD(float, distanciaMaxJugador) = 12;
+  SAVIA_FIELD(float, distanciaMinJugador) = 5;
+  SAVIA_FIELD(int, disparosPorRafaga) = 3;
+  SAVIA_FIELD(float, tiempoEntreRafagas) = 1;
+  SAVIA_FIELD(Handle<QuibberBomb>, quibberBombScript);
 
   // true: the bot takes the hero; false: the player does.
   void ActivarIA(bool estado);
@@ -86,14 +64,14 @@ class VornakIA : public Component {
   glm::vec3 origenDeDisparo() const;
   void caminar(bool valor);
 
-  int disparosRestantes = 0;
-  float tiempoSiguienteDisparo = 0;
-  float tiempoSiguienteRafaga = 0;
-  Handle<NavMeshAgent> agent;
-  Handle<VornakShoot> shooter;
-  Handle<Transform> objetivoActual;
-  Handle<Animator> animator;
-  bool activa = false;
+  SAVIA_STATE(int, disparosRestantes) = 0;
+  SAVIA_STATE(float, tiempoSiguienteDisparo) = 0;
+  SAVIA_STATE(float, tiempoSiguienteRafaga) = 0;
+  SAVIA_STATE(Handle<NavMeshAgent>, agent);
+  SAVIA_STATE(Handle<VornakShoot>, shooter);
+  SAVIA_STATE(Handle<Transform>, objetivoActual);
+  SAVIA_STATE(Handle<Animator>, animator);
+  SAVIA_STATE(bool, activa) = false;
 };
 
 }  // namespace savia

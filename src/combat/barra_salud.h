@@ -10,12 +10,8 @@ namespace savia {
 class BarraSalud : public Component {
   SAVIA_COMPONENT(BarraSalud)
  public:
-  Handle<Transform> objetivo;
-  glm::vec3 offset{0, 2.5f, 0};
-
-  static void reflect(Reflect<BarraSalud>& r) {
-    r.field("objetivo", &BarraSalud::objetivo).field("offset", &BarraSalud::offset);
-  }
+  SAVIA_FIELD(Handle<Transform>, objetivo);
+  SAVIA_FIELD(glm::vec3, offset){0, 2.5f, 0};
 
   void update() override;
 };

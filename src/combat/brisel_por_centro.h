@@ -16,43 +16,23 @@ class BriselPorCentro : public Component {
  public:
   static constexpr float kDuracionEfecto = 2;
 
-  float velocidad = 20;
-  float distanciaMaxima = 50;
-  int danioDirecto = 10;
-  int danioMedio = 6;
-  int danioMinimo = 3;
-  float radioExplosion = 5;
-  bool activarCuracion = false;
-  float cantidadCuracionImpacto = 15;
-  float cantidadCuracionArea = 8;
-  float radioCuracion = 5;
-  bool puedeDanarSaludEntidad = false;
-  LayerMask layerZombies;
-  LayerMask layerObstaculos;
-  LayerMask layerCurables;
-  Template efectoImpacto;
-  glm::vec3 direccionMovimiento{0};
-  float distanciaRecorrida = 0;
-
-  static void reflect(Reflect<BriselPorCentro>& r) {
-    r.field("velocidad", &BriselPorCentro::velocidad)
-        .field("distanciaMaxima", &BriselPorCentro::distanciaMaxima)
-        .field("danioDirecto", &BriselPorCentro::danioDirecto)
-        .field("danioMedio", &BriselPorCentro::danioMedio)
-        .field("danioMinimo", &BriselPorCentro::danioMinimo)
-        .field("radioExplosion", &BriselPorCentro::radioExplosion)
-        .field("activarCuracion", &BriselPorCentro::activarCuracion)
-        .field("cantidadCuracionImpacto", &BriselPorCentro::cantidadCuracionImpacto)
-        .field("cantidadCuracionArea", &BriselPorCentro::cantidadCuracionArea)
-        .field("radioCuracion", &BriselPorCentro::radioCuracion)
-        .field("puedeDanarSaludEntidad", &BriselPorCentro::puedeDanarSaludEntidad)
-        .field("layerZombies", &BriselPorCentro::layerZombies)
-        .field("layerObstaculos", &BriselPorCentro::layerObstaculos)
-        .field("layerCurables", &BriselPorCentro::layerCurables)
-        .field("efectoImpacto", &BriselPorCentro::efectoImpacto)
-        .field("direccionMovimiento", &BriselPorCentro::direccionMovimiento)
-        .field("distanciaRecorrida", &BriselPorCentro::distanciaRecorrida);
-  }
+  SAVIA_FIELD(float, velocidad) = 20;
+  SAVIA_FIELD(float, distanciaMaxima) = 50;
+  SAVIA_FIELD(int, danioDirecto) = 10;
+  SAVIA_FIELD(int, danioMedio) = 6;
+  SAVIA_FIELD(int, danioMinimo) = 3;
+  SAVIA_FIELD(float, radioExplosion) = 5;
+  SAVIA_FIELD(bool, activarCuracion) = false;
+  SAVIA_FIELD(float, cantidadCuracionImpacto) = 15;
+  SAVIA_FIELD(float, cantidadCuracionArea) = 8;
+  SAVIA_FIELD(float, radioCuracion) = 5;
+  SAVIA_FIELD(bool, puedeDanarSaludEntidad) = false;
+  SAVIA_FIELD(LayerMask, layerZombies);
+  SAVIA_FIELD(LayerMask, layerObstaculos);
+  SAVIA_FIELD(LayerMask, layerCurables);
+  SAVIA_FIELD(Template, efectoImpacto);
+  SAVIA_FIELD(glm::vec3, direccionMovimiento){0};
+  SAVIA_FIELD(float, distanciaRecorrida) = 0;
 
   // Called once by the shooter right after cloning the template.
   void InicializarDireccion(const glm::vec3& direccion);

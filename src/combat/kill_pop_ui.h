@@ -10,14 +10,10 @@ namespace savia {
 class KillPopUI : public Component {
   SAVIA_COMPONENT(KillPopUI)
  public:
-  Handle<UiImage> killPopImage;
-  float tiempoVisible = 1;
+  SAVIA_FIELD(Handle<UiImage>, killPopImage);
+  SAVIA_FIELD(float, tiempoVisible) = 1;
 
-  static void reflect(Reflect<KillPopUI>& r) {
-    r.field("killPopImage", &KillPopUI::killPopImage)
-        .field("tiempoVisible", &KillPopUI::tiempoVisible)
-        .message<&KillPopUI::MostrarKillPop>("MostrarKillPop");
-  }
+  static void reflect(Reflect<KillPopUI>& r) { r.message<&KillPopUI::MostrarKillPop>("MostrarKillPop"); }
 
   void MostrarKillPop();
 

@@ -19,28 +19,19 @@ class SaludEntidad : public Component {
   static constexpr std::string_view kMensajeRedibujar = "ActualizarBarraDeVida";
   static constexpr float kEscalaPop = IconPop::kEscala;
 
-  float saludMaxima = 100;
-  float saludActual = 100;
-  Handle<UiImage> barraDeVida;
-  Handle<UiText> textoSalud;
-  Handle<UiImage> imagenCorazon;
-  Template efectoMuerte;
-  bool destruirAlMorir = true;
+  SAVIA_FIELD(float, saludMaxima) = 100;
+  SAVIA_STATE(float, saludActual) = 100;
+  SAVIA_FIELD(Handle<UiImage>, barraDeVida);
+  SAVIA_FIELD(Handle<UiText>, textoSalud);
+  SAVIA_FIELD(Handle<UiImage>, imagenCorazon);
+  SAVIA_FIELD(Template, efectoMuerte);
+  SAVIA_FIELD(bool, destruirAlMorir) = true;
 
   // Raised by every RecibirDaño, before the redraw and before death handling.
   Signal<> OnDañoRecibido;
 
   static void reflect(Reflect<SaludEntidad>& r) {
-    r.field("saludMaxima", &SaludEntidad::saludMaxima)
-        .field("saludActual", &SaludEntidad::saludActual)
-        .field("barraDeVida", &SaludEntidad::barraDeVida)
-        .field("textoSalud", &SaludEntidad::textoSalud)
-        .field("imagenCorazon", &SaludEntidad::imagenCorazon)
-        .field("efectoMuerte", &SaludEntidad::efectoMuerte)
-        .field("destruirAlMorir", &SaludEntidad::destruirAlMorir)
-        .field("destruccionAceptada", &SaludEntidad::destruccionAceptada)
-        .field("escalaOriginalCorazon", &SaludEntidad::escalaOriginalCorazon)
-        .message<&SaludEntidad::ActualizarBarraDeVida>(std::string(kMensajeRedibujar));
+    r.message<&SaludEntidad::ActualizarBarraDeVida>(std::string(kMensajeRedibujar));
   }
 
   void RecibirDaño(float cantidad);
@@ -60,8 +51,8 @@ class SaludEntidad : public Component {
  private:
   void ManejarMuerte();
 
-  bool destruccionAceptada = false;
-  glm::vec3 escalaOriginalCorazon{0};
+  SAVIA_STATE(bool, destruccionAceptada) = false;
+  SAVIA_STATE(glm::vec3, escalaOriginalCorazon){0};
   IconPop pop_{this};  // the heart's pop
 };
 

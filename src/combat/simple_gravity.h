@@ -11,15 +11,9 @@ class SimpleGravity : public Component {
  public:
   static constexpr float kVelocidadApoyo = -2;  // presses a landed body onto the ground
 
-  LayerMask layerSuelo;
-  Handle<Transform> feetPosition;
-  float feetRadius = 0.3f;
-
-  static void reflect(Reflect<SimpleGravity>& r) {
-    r.field("layerSuelo", &SimpleGravity::layerSuelo)
-        .field("feetPosition", &SimpleGravity::feetPosition)
-        .field("feetRadius", &SimpleGravity::feetRadius);
-  }
+  SAVIA_FIELD(LayerMask, layerSuelo);
+  SAVIA_FIELD(Handle<Transform>, feetPosition);
+  SAVIA_FIELD(float, feetRadius) = 0.3f;
 
   bool EstaEnSuelo() const { return isGrounded; }
   float GetVelocidadY() const;

@@ -10,19 +10,11 @@ namespace savia {
 class ZombieContador : public Component {
   SAVIA_COMPONENT(ZombieContador)
  public:
-  int saludMaxima = 100;
-  int salud = 0;
-  Handle<GameObject> zombiePadre;  // empty: the component's own object
-  Handle<AudioSource> impactoAudio;
-  Handle<UiImage> barraDeVida;
-
-  static void reflect(Reflect<ZombieContador>& r) {
-    r.field("saludMaxima", &ZombieContador::saludMaxima)
-        .field("salud", &ZombieContador::salud)
-        .field("zombiePadre", &ZombieContador::zombiePadre)
-        .field("impactoAudio", &ZombieContador::impactoAudio)
-        .field("barraDeVida", &ZombieContador::barraDeVida);
-  }
+  SAVIA_FIELD(int, saludMaxima) = 100;
+  SAVIA_STATE(int, salud) = 0;
+  SAVIA_FIELD(Handle<GameObject>, zombiePadre);  // empty: the component's own object
+  SAVIA_FIELD(Handle<AudioSource>, impactoAudio);
+  SAVIA_FIELD(Handle<UiImage>, barraDeVida);
 
   void RecibirImpacto(int danio);
 

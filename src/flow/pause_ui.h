@@ -12,16 +12,10 @@ namespace savia {
 class PauseUI : public Component {
   SAVIA_COMPONENT(PauseUI)
  public:
-  Handle<UiText> pauseText;
-  bool isPaused = false;
+  SAVIA_FIELD(Handle<UiText>, pauseText);
+  SAVIA_STATE(bool, isPaused) = false;
   // What the current pause switched off, in the order found.
-  std::vector<Handle<Component>> scriptsToDisable;
-
-  static void reflect(Reflect<PauseUI>& r) {
-    r.field("pauseText", &PauseUI::pauseText)
-        .field("isPaused", &PauseUI::isPaused)
-        .field("scriptsToDisable", &PauseUI::scriptsToDisable);
-  }
+  SAVIA_FIELD(std::vector<Handle<Component>>, scriptsToDisable);
 
   void start() override;
   void update() override;

@@ -18,34 +18,20 @@ class QuibberBomb : public Component {
  public:
   static constexpr float kAmortiguacionAngular = 0.5f;
 
-  Template quibberPrefab;
-  Handle<Transform> puntoSalida;
-  float fuerzaInicial = 10;
-  float tiempoAntesDeExplotar = 2;
-  float cooldown = 20;
-  float daño = 50;
-  float radioDaño = 5;
-  Template efectoExplosion;
-  Handle<UiImage> imagenCooldown;
-  bool bloqueadoPorIA = false;
-  float tiempoUltimaQuibber = -std::numeric_limits<float>::infinity();
-  bool enCooldown = false;
+  SAVIA_FIELD(Template, quibberPrefab);
+  SAVIA_FIELD(Handle<Transform>, puntoSalida);
+  SAVIA_FIELD(float, fuerzaInicial) = 10;
+  SAVIA_FIELD(float, tiempoAntesDeExplotar) = 2;
+  SAVIA_FIELD(float, cooldown) = 20;
+  SAVIA_FIELD(float, daño) = 50;
+  SAVIA_FIELD(float, radioDaño) = 5;
+  SAVIA_FIELD(Template, efectoExplosion);
+  SAVIA_FIELD(Handle<UiImage>, imagenCooldown);
+  SAVIA_STATE(bool, bloqueadoPorIA) = false;
+  SAVIA_STATE(float, tiempoUltimaQuibber) = -std::numeric_limits<float>::infinity();
+  SAVIA_STATE(bool, enCooldown) = false;
 
-  static void reflect(Reflect<QuibberBomb>& r) {
-    r.field("quibberPrefab", &QuibberBomb::quibberPrefab)
-        .field("puntoSalida", &QuibberBomb::puntoSalida)
-        .field("fuerzaInicial", &QuibberBomb::fuerzaInicial)
-        .field("tiempoAntesDeExplotar", &QuibberBomb::tiempoAntesDeExplotar)
-        .field("cooldown", &QuibberBomb::cooldown)
-        .field("daño", &QuibberBomb::daño)
-        .field("radioDaño", &QuibberBomb::radioDaño)
-        .field("efectoExplosion", &QuibberBomb::efectoExplosion)
-        .field("imagenCooldown", &QuibberBomb::imagenCooldown)
-        .field("bloqueadoPorIA", &QuibberBomb::bloqueadoPorIA)
-        .field("tiempoUltimaQuibber", &QuibberBomb::tiempoUltimaQuibber)
-        .field("enCooldown", &QuibberBomb::enCooldown)
-        .message<&QuibberBomb::ActivarHabilidad>("ActivarHabilidad");
-  }
+  static void reflect(Reflect<QuibberBomb>& r) { r.message<&QuibberBomb::ActivarHabilidad>("ActivarHabilidad"); }
 
   // Throws now and starts the cooldown; the callers test cooldown and block.
   void ActivarHabilidad();

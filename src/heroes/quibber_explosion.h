@@ -10,12 +10,6 @@ namespace savia {
 class QuibberExplosion : public Component {
   SAVIA_COMPONENT(QuibberExplosion)
  public:
-  static void reflect(Reflect<QuibberExplosion>& r) {
-    r.field("tiempoAntesDeExplotar", &QuibberExplosion::tiempoAntesDeExplotar)
-        .field("daño", &QuibberExplosion::daño)
-        .field("radioDaño", &QuibberExplosion::radioDaño)
-        .field("efectoExplosion", &QuibberExplosion::efectoExplosion);
-  }
 
   // Sets the fuse and lights it (again from the start if it was burning).
   void Configurar(float tiempo, float dmg, float radio, const Template& efecto);
@@ -25,10 +19,10 @@ class QuibberExplosion : public Component {
   Routine Mecha();
   void Explotar();
 
-  float tiempoAntesDeExplotar = 0;
-  float daño = 0;
-  float radioDaño = 0;
-  Template efectoExplosion;
+  SAVIA_STATE(float, tiempoAntesDeExplotar) = 0;
+  SAVIA_STATE(float, daño) = 0;
+  SAVIA_STATE(float, radioDaño) = 0;
+  SAVIA_STATE(Template, efectoExplosion);
   RoutineSlot rutinaMecha_{this};
 };
 

@@ -23,45 +23,25 @@ class SkritExplode : public Component {
   }
   void RemoveOnSkritExpelled(ListenerId id) { OnSkritExpelled.disconnect(id); }
 
-  KeyCode teclaActivacion{"Q"};
-  Handle<UiButton> botonActivacion;
-  Template quibberPrefab;
-  Handle<Transform> puntoSalida;
-  float fuerzaInicial = 10;
-  float tiempoAntesDeExplotar = 2;
-  float cooldown = 20;
-  float daño = 50;
-  float radioDaño = 5;
-  Template efectoExplosion;
-  LayerMask zombieContadorLayer;
-  LayerMask saludEntidadLayer;
-  LayerMask otrasEntidadesLayer;
-  Handle<UiImage> imagenCooldown;
-  bool bloqueadoPorIA = false;
-  float tiempoUltimaQuibber = -std::numeric_limits<float>::infinity();
-  bool enCooldown = false;
+  SAVIA_FIELD(KeyCode, teclaActivacion){"Q"};
+  SAVIA_FIELD(Handle<UiButton>, botonActivacion);
+  SAVIA_FIELD(Template, quibberPrefab);
+  SAVIA_FIELD(Handle<Transform>, puntoSalida);
+  SAVIA_FIELD(float, fuerzaInicial) = 10;
+  SAVIA_FIELD(float, tiempoAntesDeExplotar) = 2;
+  SAVIA_FIELD(float, cooldown) = 20;
+  SAVIA_FIELD(float, daño) = 50;
+  SAVIA_FIELD(float, radioDaño) = 5;
+  SAVIA_FIELD(Template, efectoExplosion);
+  SAVIA_FIELD(LayerMask, zombieContadorLayer);
+  SAVIA_FIELD(LayerMask, saludEntidadLayer);
+  SAVIA_FIELD(LayerMask, otrasEntidadesLayer);
+  SAVIA_FIELD(Handle<UiImage>, imagenCooldown);
+  SAVIA_STATE(bool, bloqueadoPorIA) = false;
+  SAVIA_STATE(float, tiempoUltimaQuibber) = -std::numeric_limits<float>::infinity();
+  SAVIA_STATE(bool, enCooldown) = false;
 
-  static void reflect(Reflect<SkritExplode>& r) {
-    r.field("teclaActivacion", &SkritExplode::teclaActivacion)
-        .field("botonActivacion", &SkritExplode::botonActivacion)
-        .field("quibberPrefab", &SkritExplode::quibberPrefab)
-        .field("puntoSalida", &SkritExplode::puntoSalida)
-        .field("fuerzaInicial", &SkritExplode::fuerzaInicial)
-        .field("tiempoAntesDeExplotar", &SkritExplode::tiempoAntesDeExplotar)
-        .field("cooldown", &SkritExplode::cooldown)
-        .field("daño", &SkritExplode::daño)
-        .field("radioDaño", &SkritExplode::radioDaño)
-        .field("efectoExplosion", &SkritExplode::efectoExplosion)
-        .field("zombieContadorLayer", &SkritExplode::zombieContadorLayer)
-        .field("saludEntidadLayer", &SkritExplode::saludEntidadLayer)
-        .field("otrasEntidadesLayer", &SkritExplode::otrasEntidadesLayer)
-        .field("imagenCooldown", &SkritExplode::imagenCooldown)
-        .field("bloqueadoPorIA", &SkritExplode::bloqueadoPorIA)
-        .field("tiempoUltimaQuibber", &SkritExplode::tiempoUltimaQuibber)
-        .field("enCooldown", &SkritExplode::enCooldown)
-        .field("escalaInicialUI", &SkritExplode::escalaInicialUI)
-        .message<&SkritExplode::ActivarHabilidad>("ActivarHabilidad");
-  }
+  static void reflect(Reflect<SkritExplode>& r) { r.message<&SkritExplode::ActivarHabilidad>("ActivarHabilidad"); }
 
   // Throws unless cooling down or blocked.
   void ActivarHabilidad();
@@ -76,7 +56,7 @@ class SkritExplode : public Component {
   void TerminarCooldown();
 
   Signal<> OnSkritExpelled;
-  glm::vec3 escalaInicialUI{1};
+  SAVIA_STATE(glm::vec3, escalaInicialUI){1};
   IconoCooldown icono_{this};  // colours, blink (towards its own colour) and pops of imagenCooldown
 };
 

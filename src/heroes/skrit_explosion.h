@@ -10,15 +10,6 @@ namespace savia {
 class SkritExplosion : public Component {
   SAVIA_COMPONENT(SkritExplosion)
  public:
-  static void reflect(Reflect<SkritExplosion>& r) {
-    r.field("tiempoAntesDeExplotar", &SkritExplosion::tiempoAntesDeExplotar)
-        .field("daño", &SkritExplosion::daño)
-        .field("radioDaño", &SkritExplosion::radioDaño)
-        .field("efectoExplosion", &SkritExplosion::efectoExplosion)
-        .field("zombieLayer", &SkritExplosion::zombieLayer)
-        .field("saludLayer", &SkritExplosion::saludLayer)
-        .field("otrasLayer", &SkritExplosion::otrasLayer);
-  }
 
   // Sets the fuse and lights it (again from the start if it was burning).
   void Configurar(float dmg, float radio, const Template& efecto, float tiempo, LayerMask zLayer, LayerMask sLayer,
@@ -29,13 +20,13 @@ class SkritExplosion : public Component {
   Routine Mecha();
   void Explotar();
 
-  float tiempoAntesDeExplotar = 0;
-  float daño = 0;
-  float radioDaño = 0;
-  Template efectoExplosion;
-  LayerMask zombieLayer;
-  LayerMask saludLayer;
-  LayerMask otrasLayer;
+  SAVIA_STATE(float, tiempoAntesDeExplotar) = 0;
+  SAVIA_STATE(float, daño) = 0;
+  SAVIA_STATE(float, radioDaño) = 0;
+  SAVIA_STATE(Template, efectoExplosion);
+  SAVIA_STATE(LayerMask, zombieLayer);
+  SAVIA_STATE(LayerMask, saludLayer);
+  SAVIA_STATE(LayerMask, otrasLayer);
   RoutineSlot rutinaMecha_{this};
 };
 

@@ -36,85 +36,43 @@ class VornakShoot : public Component, public ControlHeroe {
   // Voices on temporary objects named "AudioTemp", volume as given.
   static constexpr EstiloVoz kEstiloVoz{"AudioTemp"};
 
-  Handle<UiJoystick> joystickDisparo;
-  Handle<UiJoystick> joystickSecundario;
-  float forcedAirDuration = 0.3f;
-  Handle<Transform> puntoDisparo;
-  Template briselOriginal;
-  LayerMask layerObstaculo;
-  float distanciaDisparo = 100;
-  float tiempoUltimoDisparo = 0;
-  float tiempoEntreDisparos = 1.5f;
-  int municionMaxima = 5;
-  int municionActual = 0;
-  KeyCode teclaRecargar{"R"};
-  Handle<UiText> textoMunicion;
-  Handle<GameObject> imagenMunicion;
-  Handle<GameObject> canvasJugador;
-  Handle<Animator> animator;
-  std::vector<Handle<AudioSource>> audiosDisparo;
-  std::vector<Handle<AudioSource>> audiosRecarga;
-  std::vector<Asset<AudioClip>> audioClipsRecargaExtra;
-  std::vector<Asset<AudioClip>> audioClipsSaltoExtra;
-  std::vector<Asset<AudioClip>> audioClipsDañoExtra;
-  float volumenDisparo = 1;
-  float volumenRecarga = 1;
-  float volumenExtra = 1;
-  float probabilidadSonidoDano = 0.3f;
-  float fuerzaSalto = 7;
-  bool permitirPlaneo = true;
-  float velocidadCaidaPlaneo = -3;
-  Handle<GameObject> objetoPlaneo;
-  float cantidadCuracionPorRecarga = 5;
-  int intentosCuracionMaximos = 3;
-  Handle<GameObject> objetoDia;
-  float cooldownSaltoIA = 4;
-  float probabilidadSaltoIA = 0.2f;
+  SAVIA_FIELD(Handle<UiJoystick>, joystickDisparo);
+  SAVIA_FIELD(Handle<UiJoystick>, joystickSecundario);
+  SAVIA_FIELD(float, forcedAirDuration) = 0.3f;
+  SAVIA_FIELD(Handle<Transform>, puntoDisparo);
+  SAVIA_FIELD(Template, briselOriginal);
+  SAVIA_FIELD(LayerMask, layerObstaculo);
+  SAVIA_FIELD(float, distanciaDisparo) = 100;
+  SAVIA_STATE(float, tiempoUltimoDisparo) = 0;
+  SAVIA_FIELD(float, tiempoEntreDisparos) = 1.5f;
+  SAVIA_FIELD(int, municionMaxima) = 5;
+  SAVIA_STATE(int, municionActual) = 0;
+  SAVIA_FIELD(KeyCode, teclaRecargar){"R"};
+  SAVIA_FIELD(Handle<UiText>, textoMunicion);
+  SAVIA_FIELD(Handle<GameObject>, imagenMunicion);
+  SAVIA_FIELD(Handle<GameObject>, canvasJugador);
+  SAVIA_FIELD(Handle<Animator>, animator);
+  SAVIA_FIELD(std::vector<Handle<AudioSource>>, audiosDisparo);
+  SAVIA_FIELD(std::vector<Handle<AudioSource>>, audiosRecarga);
+  SAVIA_FIELD(std::vector<Asset<AudioClip>>, audioClipsRecargaExtra);
+  SAVIA_FIELD(std::vector<Asset<AudioClip>>, audioClipsSaltoExtra);
+  SAVIA_FIELD(std::vector<Asset<AudioClip>>, audioClipsDañoExtra);
+  SAVIA_FIELD(float, volumenDisparo) = 1;
+  SAVIA_FIELD(float, volumenRecarga) = 1;
+  SAVIA_FIELD(float, volumenExtra) = 1;
+  SAVIA_FIELD(float, probabilidadSonidoDano) = 0.3f;
+  SAVIA_FIELD(float, fuerzaSalto) = 7;
+  SAVIA_FIELD(bool, permitirPlaneo) = true;
+  SAVIA_FIELD(float, velocidadCaidaPlaneo) = -3;
+  SAVIA_FIELD(Handle<GameObject>, objetoPlaneo);
+  SAVIA_FIELD(float, cantidadCuracionPorRecarga) = 5;
+  SAVIA_FIELD(int, intentosCuracionMaximos) = 3;
+  SAVIA_FIELD(Handle<GameObject>, objetoDia);
+  SAVIA_FIELD(float, cooldownSaltoIA) = 4;
+  SAVIA_FIELD(float, probabilidadSaltoIA) = 0.2f;
 
   static void reflect(Reflect<VornakShoot>& r) {
-    r.field("joystickDisparo", &VornakShoot::joystickDisparo)
-        .field("joystickSecundario", &VornakShoot::joystickSecundario)
-        .field("deseaPlanearBoton", &VornakShoot::deseaPlanearBoton)
-        .field("_forcedAirTime", &VornakShoot::_forcedAirTime)
-        .field("forcedAirDuration", &VornakShoot::forcedAirDuration)
-        .field("puntoDisparo", &VornakShoot::puntoDisparo)
-        .field("briselOriginal", &VornakShoot::briselOriginal)
-        .field("layerObstaculo", &VornakShoot::layerObstaculo)
-        .field("distanciaDisparo", &VornakShoot::distanciaDisparo)
-        .field("tiempoUltimoDisparo", &VornakShoot::tiempoUltimoDisparo)
-        .field("tiempoEntreDisparos", &VornakShoot::tiempoEntreDisparos)
-        .field("municionMaxima", &VornakShoot::municionMaxima)
-        .field("municionActual", &VornakShoot::municionActual)
-        .field("teclaRecargar", &VornakShoot::teclaRecargar)
-        .field("textoMunicion", &VornakShoot::textoMunicion)
-        .field("imagenMunicion", &VornakShoot::imagenMunicion)
-        .field("canvasJugador", &VornakShoot::canvasJugador)
-        .field("animator", &VornakShoot::animator)
-        .field("audiosDisparo", &VornakShoot::audiosDisparo)
-        .field("audiosRecarga", &VornakShoot::audiosRecarga)
-        .field("audioClipsRecargaExtra", &VornakShoot::audioClipsRecargaExtra)
-        .field("audioClipsSaltoExtra", &VornakShoot::audioClipsSaltoExtra)
-        .field("audioClipsDañoExtra", &VornakShoot::audioClipsDañoExtra)
-        .field("volumenDisparo", &VornakShoot::volumenDisparo)
-        .field("volumenRecarga", &VornakShoot::volumenRecarga)
-        .field("volumenExtra", &VornakShoot::volumenExtra)
-        .field("probabilidadSonidoDano", &VornakShoot::probabilidadSonidoDano)
-        .field("fuerzaSalto", &VornakShoot::fuerzaSalto)
-        .field("permitirPlaneo", &VornakShoot::permitirPlaneo)
-        .field("velocidadCaidaPlaneo", &VornakShoot::velocidadCaidaPlaneo)
-        .field("objetoPlaneo", &VornakShoot::objetoPlaneo)
-        .field("cantidadCuracionPorRecarga", &VornakShoot::cantidadCuracionPorRecarga)
-        .field("intentosCuracionMaximos", &VornakShoot::intentosCuracionMaximos)
-        .field("objetoDia", &VornakShoot::objetoDia)
-        .field("estaPlaneando", &VornakShoot::estaPlaneando)
-        .field("intentosCuracionRestantes", &VornakShoot::intentosCuracionRestantes)
-        .field("estaRecargando", &VornakShoot::estaRecargando)
-        .field("controlPorJugador", &VornakShoot::controlPorJugador)
-        .field("puedeSaltar", &VornakShoot::puedeSaltar)
-        .field("cooldownSaltoIA", &VornakShoot::cooldownSaltoIA)
-        .field("probabilidadSaltoIA", &VornakShoot::probabilidadSaltoIA)
-        .field("tiempoUltimoSaltoIA", &VornakShoot::tiempoUltimoSaltoIA)
-        .message<&VornakShoot::BotonSaltar>("BotonSaltar")
+    r.message<&VornakShoot::BotonSaltar>("BotonSaltar")
         .message<&VornakShoot::BotonRecargar>("BotonRecargar")
         .message<&VornakShoot::BotonAlternarPlaneo>("BotonAlternarPlaneo")
         .message<&VornakShoot::ActualizarUI>("ActualizarUI")
@@ -156,17 +114,17 @@ class VornakShoot : public Component, public ControlHeroe {
   Routine RutinaRecarga();
   Routine RutinaTiempoAereo();
 
-  bool deseaPlanearBoton = false;
-  bool _forcedAirTime = false;
-  bool estaPlaneando = false;
-  int intentosCuracionRestantes = 0;
+  SAVIA_STATE(bool, deseaPlanearBoton) = false;
+  SAVIA_STATE(bool, _forcedAirTime) = false;
+  SAVIA_STATE(bool, estaPlaneando) = false;
+  SAVIA_STATE(int, intentosCuracionRestantes) = 0;
   Handle<SaludEntidad> saludEntidad;
   Handle<SimpleGravity> simpleGravity;
   Handle<PlayerMovement> playerMovement;
-  bool estaRecargando = false;
-  bool controlPorJugador = true;
-  bool puedeSaltar = true;
-  float tiempoUltimoSaltoIA = 0;
+  SAVIA_STATE(bool, estaRecargando) = false;
+  SAVIA_FIELD(bool, controlPorJugador) = true;  // private, but the level sets it
+  SAVIA_STATE(bool, puedeSaltar) = true;
+  SAVIA_STATE(float, tiempoUltimoSaltoIA) = 0;
 
   // Hiding the hero (a fall) ends its routines; the slots clear the flags
   // then, so the weapon and the jump are never left locked.

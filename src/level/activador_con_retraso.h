@@ -8,13 +8,8 @@ namespace savia {
 class ActivadorConRetraso : public Component {
   SAVIA_COMPONENT(ActivadorConRetraso)
  public:
-  Handle<GameObject> objetoAActivar;
-  float tiempoDeEspera = 10;
-
-  static void reflect(Reflect<ActivadorConRetraso>& r) {
-    r.field("objetoAActivar", &ActivadorConRetraso::objetoAActivar)
-        .field("tiempoDeEspera", &ActivadorConRetraso::tiempoDeEspera);
-  }
+  SAVIA_FIELD(Handle<GameObject>, objetoAActivar);
+  SAVIA_FIELD(float, tiempoDeEspera) = 10;
 
   void start() override;
 

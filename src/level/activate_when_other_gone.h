@@ -8,15 +8,9 @@ namespace savia {
 class ActivateWhenOtherGone : public Component {
   SAVIA_COMPONENT(ActivateWhenOtherGone)
  public:
-  Handle<GameObject> targetToWatch;
-  Handle<GameObject> objectToActivate;
-  bool hasActivated = false;
-
-  static void reflect(Reflect<ActivateWhenOtherGone>& r) {
-    r.field("targetToWatch", &ActivateWhenOtherGone::targetToWatch)
-        .field("objectToActivate", &ActivateWhenOtherGone::objectToActivate)
-        .field("hasActivated", &ActivateWhenOtherGone::hasActivated);
-  }
+  SAVIA_FIELD(Handle<GameObject>, targetToWatch);
+  SAVIA_FIELD(Handle<GameObject>, objectToActivate);
+  SAVIA_STATE(bool, hasActivated) = false;
 
   void update() override;
 };

@@ -12,17 +12,10 @@ namespace savia {
 class AnimDoneActivator : public Component {
   SAVIA_COMPONENT(AnimDoneActivator)
  public:
-  Handle<Animator> animador;
-  std::string nombreAnimacion = "FinalAnim";
-  std::vector<Handle<GameObject>> objetosParaActivar;
-  bool yaActivado = false;
-
-  static void reflect(Reflect<AnimDoneActivator>& r) {
-    r.field("animador", &AnimDoneActivator::animador)
-        .field("nombreAnimacion", &AnimDoneActivator::nombreAnimacion)
-        .field("objetosParaActivar", &AnimDoneActivator::objetosParaActivar)
-        .field("yaActivado", &AnimDoneActivator::yaActivado);
-  }
+  SAVIA_FIELD(Handle<Animator>, animador);
+  SAVIA_FIELD(std::string, nombreAnimacion) = "FinalAnim";
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objetosParaActivar);
+  SAVIA_STATE(bool, yaActivado) = false;
 
   void update() override;
 };

@@ -8,15 +8,9 @@ namespace savia {
 class AutoDestroyManager : public Component {
   SAVIA_COMPONENT(AutoDestroyManager)
  public:
-  Handle<GameObject> objetoAEliminar;
-  float tiempoParaDestruir = 5;
-  float contador = 0;
-
-  static void reflect(Reflect<AutoDestroyManager>& r) {
-    r.field("objetoAEliminar", &AutoDestroyManager::objetoAEliminar)
-        .field("tiempoParaDestruir", &AutoDestroyManager::tiempoParaDestruir)
-        .field("contador", &AutoDestroyManager::contador);
-  }
+  SAVIA_FIELD(Handle<GameObject>, objetoAEliminar);
+  SAVIA_FIELD(float, tiempoParaDestruir) = 5;
+  SAVIA_STATE(float, contador) = 0;
 
   void update() override;
 };

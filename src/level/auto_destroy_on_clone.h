@@ -9,11 +9,7 @@ namespace savia {
 class AutoDestroyOnClone : public Component {
   SAVIA_COMPONENT(AutoDestroyOnClone)
  public:
-  float tiempoParaDestruir = 5;
-
-  static void reflect(Reflect<AutoDestroyOnClone>& r) {
-    r.field("tiempoParaDestruir", &AutoDestroyOnClone::tiempoParaDestruir);
-  }
+  SAVIA_FIELD(float, tiempoParaDestruir) = 5;
 
   void onEnable() override;
 

@@ -8,10 +8,8 @@ namespace savia {
 class AutoDestruccion : public Component {
   SAVIA_COMPONENT(AutoDestruccion)
  public:
-  float retraso = 2.5f;
-  static void reflect(Reflect<AutoDestruccion>& r) {
-    r.field("retraso", &AutoDestruccion::retraso).message<&AutoDestruccion::Destruir>("Destruir");
-  }
+  SAVIA_FIELD(float, retraso) = 2.5f;
+  static void reflect(Reflect<AutoDestruccion>& r) { r.message<&AutoDestruccion::Destruir>("Destruir"); }
   void start() override;
   void Destruir();
 };

@@ -8,9 +8,7 @@ namespace savia {
 class BloquearRotacionZ : public Component {
   SAVIA_COMPONENT(BloquearRotacionZ)
  public:
-  float rotacionZFija = 0;
-
-  static void reflect(Reflect<BloquearRotacionZ>& r) { r.field("rotacionZFija", &BloquearRotacionZ::rotacionZFija); }
+  SAVIA_FIELD(float, rotacionZFija) = 0;
 
   void lateUpdate() override;
 };

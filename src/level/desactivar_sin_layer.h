@@ -9,23 +9,13 @@ namespace savia {
 class DesactivarSinLayer : public Component {
   SAVIA_COMPONENT(DesactivarSinLayer)
  public:
-  Handle<GameObject> objetoADesactivar;
-  LayerMask targetLayer;
-  float intervaloDeteccion = 1;
-  int toleranciaChequeos = 3;
-  bool yaDesactivado = false;
-  int consecutiveFails = 0;
-  int layerIndexObjetivo = -1;
-
-  static void reflect(Reflect<DesactivarSinLayer>& r) {
-    r.field("objetoADesactivar", &DesactivarSinLayer::objetoADesactivar)
-        .field("targetLayer", &DesactivarSinLayer::targetLayer)
-        .field("intervaloDeteccion", &DesactivarSinLayer::intervaloDeteccion)
-        .field("toleranciaChequeos", &DesactivarSinLayer::toleranciaChequeos)
-        .field("yaDesactivado", &DesactivarSinLayer::yaDesactivado)
-        .field("consecutiveFails", &DesactivarSinLayer::consecutiveFails)
-        .field("layerIndexObjetivo", &DesactivarSinLayer::layerIndexObjetivo);
-  }
+  SAVIA_FIELD(Handle<GameObject>, objetoADesactivar);
+  SAVIA_FIELD(LayerMask, targetLayer);
+  SAVIA_FIELD(float, intervaloDeteccion) = 1;
+  SAVIA_FIELD(int, toleranciaChequeos) = 3;
+  SAVIA_STATE(bool, yaDesactivado) = false;
+  SAVIA_STATE(int, consecutiveFails) = 0;
+  SAVIA_STATE(int, layerIndexObjetivo) = -1;
 
   void start() override;
 

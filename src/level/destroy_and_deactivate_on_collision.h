@@ -11,13 +11,8 @@ namespace savia {
 class DestroyAndDeactivateOnCollision : public Component {
   SAVIA_COMPONENT(DestroyAndDeactivateOnCollision)
  public:
-  LayerMask targetLayer;
-  std::vector<Handle<GameObject>> objectsToDeactivate;
-
-  static void reflect(Reflect<DestroyAndDeactivateOnCollision>& r) {
-    r.field("targetLayer", &DestroyAndDeactivateOnCollision::targetLayer)
-        .field("objectsToDeactivate", &DestroyAndDeactivateOnCollision::objectsToDeactivate);
-  }
+  SAVIA_FIELD(LayerMask, targetLayer);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objectsToDeactivate);
 
   void onTriggerEnter(Collider& other) override;
   void onCollisionEnter(const Collision& collision) override;

@@ -12,26 +12,15 @@ namespace savia {
 class DetectorDeObjetivos : public Component {
   SAVIA_COMPONENT(DetectorDeObjetivos)
  public:
-  LayerMask capaObjetivo;
-  float radioDeteccion = 10;
-  float intervaloChequeo = 0.5f;
-  std::vector<Handle<GameObject>> objetosAActivar;
-  std::vector<Handle<GameObject>> objetosADesactivar;
-  Color colorGizmo{1, 0, 0, 1};  // editing aid only
+  SAVIA_FIELD(LayerMask, capaObjetivo);
+  SAVIA_FIELD(float, radioDeteccion) = 10;
+  SAVIA_FIELD(float, intervaloChequeo) = 0.5f;
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objetosAActivar);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objetosADesactivar);
+  SAVIA_FIELD(Color, colorGizmo){1, 0, 0, 1};  // editing aid only
   std::array<Collider*, 10> bufferColliders{};  // valid only during a check
-  float tiempoUltimoChequeo = 0;
-  bool accionEjecutada = false;
-
-  static void reflect(Reflect<DetectorDeObjetivos>& r) {
-    r.field("capaObjetivo", &DetectorDeObjetivos::capaObjetivo)
-        .field("radioDeteccion", &DetectorDeObjetivos::radioDeteccion)
-        .field("intervaloChequeo", &DetectorDeObjetivos::intervaloChequeo)
-        .field("objetosAActivar", &DetectorDeObjetivos::objetosAActivar)
-        .field("objetosADesactivar", &DetectorDeObjetivos::objetosADesactivar)
-        .field("colorGizmo", &DetectorDeObjetivos::colorGizmo)
-        .field("tiempoUltimoChequeo", &DetectorDeObjetivos::tiempoUltimoChequeo)
-        .field("accionEjecutada", &DetectorDeObjetivos::accionEjecutada);
-  }
+  SAVIA_STATE(float, tiempoUltimoChequeo) = 0;
+  SAVIA_STATE(bool, accionEjecutada) = false;
 
   void update() override;
 

@@ -8,16 +8,10 @@ namespace savia {
 class GeneradorDeClones : public Component {
   SAVIA_COMPONENT(GeneradorDeClones)
  public:
-  Template plantilla;
-  float intervalo = 1;
-  float radio = 3;
-  int maximo = 0;  // 0: no limit
-  static void reflect(Reflect<GeneradorDeClones>& r) {
-    r.field("plantilla", &GeneradorDeClones::plantilla)
-        .field("intervalo", &GeneradorDeClones::intervalo)
-        .field("radio", &GeneradorDeClones::radio)
-        .field("maximo", &GeneradorDeClones::maximo);
-  }
+  SAVIA_FIELD(Template, plantilla);
+  SAVIA_FIELD(float, intervalo) = 1;
+  SAVIA_FIELD(float, radio) = 3;
+  SAVIA_FIELD(int, maximo) = 0;  // 0: no limit
   void start() override;
   int creados() const { return creados_; }
 

@@ -10,8 +10,7 @@ namespace savia {
 class Girador : public Component {
   SAVIA_COMPONENT(Girador)
  public:
-  glm::vec3 gradosPorSegundo{0, 90, 0};
-  static void reflect(Reflect<Girador>& r) { r.field("gradosPorSegundo", &Girador::gradosPorSegundo); }
+  SAVIA_FIELD(glm::vec3, gradosPorSegundo){0, 90, 0};
   void update() override;
 };
 

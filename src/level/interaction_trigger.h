@@ -15,29 +15,16 @@ namespace savia {
 class InteractionTrigger : public Component {
   SAVIA_COMPONENT(InteractionTrigger)
  public:
-  float detectionRadius = 3;
-  LayerMask targetLayer;
-  LayerMask secondaryLayer;
-  float interactionTime = 3;
-  std::vector<Handle<GameObject>> objectsToDeactivate;
-  std::vector<Handle<GameObject>> objectsToActivate;
-  std::vector<Handle<GameObject>> secondaryObjectsToActivate;
-  Handle<UiText> countdownText;
-  bool isTargetDetected = false;
-  float currentCountdownTime = 0;
-
-  static void reflect(Reflect<InteractionTrigger>& r) {
-    r.field("detectionRadius", &InteractionTrigger::detectionRadius)
-        .field("targetLayer", &InteractionTrigger::targetLayer)
-        .field("secondaryLayer", &InteractionTrigger::secondaryLayer)
-        .field("interactionTime", &InteractionTrigger::interactionTime)
-        .field("objectsToDeactivate", &InteractionTrigger::objectsToDeactivate)
-        .field("objectsToActivate", &InteractionTrigger::objectsToActivate)
-        .field("secondaryObjectsToActivate", &InteractionTrigger::secondaryObjectsToActivate)
-        .field("countdownText", &InteractionTrigger::countdownText)
-        .field("isTargetDetected", &InteractionTrigger::isTargetDetected)
-        .field("currentCountdownTime", &InteractionTrigger::currentCountdownTime);
-  }
+  SAVIA_FIELD(float, detectionRadius) = 3;
+  SAVIA_FIELD(LayerMask, targetLayer);
+  SAVIA_FIELD(LayerMask, secondaryLayer);
+  SAVIA_FIELD(float, interactionTime) = 3;
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objectsToDeactivate);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objectsToActivate);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, secondaryObjectsToActivate);
+  SAVIA_FIELD(Handle<UiText>, countdownText);
+  SAVIA_STATE(bool, isTargetDetected) = false;
+  SAVIA_STATE(float, currentCountdownTime) = 0;
 
   void start() override;
   void update() override;

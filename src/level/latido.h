@@ -8,11 +8,8 @@ namespace savia {
 class Latido : public Component {
   SAVIA_COMPONENT(Latido)
  public:
-  float periodo = 2;
-  float periodoReal = 5;
-  static void reflect(Reflect<Latido>& r) {
-    r.field("periodo", &Latido::periodo).field("periodoReal", &Latido::periodoReal);
-  }
+  SAVIA_FIELD(float, periodo) = 2;
+  SAVIA_FIELD(float, periodoReal) = 5;
   void onEnable() override;
 
  private:

@@ -9,13 +9,8 @@ namespace savia {
 class NearestTargetDetector : public Component {
   SAVIA_COMPONENT(NearestTargetDetector)
  public:
-  std::vector<Handle<Transform>> posiblesObjetivos;
-  Handle<Transform> objetivoActual;
-
-  static void reflect(Reflect<NearestTargetDetector>& r) {
-    r.field("posiblesObjetivos", &NearestTargetDetector::posiblesObjetivos)
-        .field("objetivoActual", &NearestTargetDetector::objetivoActual);
-  }
+  SAVIA_FIELD(std::vector<Handle<Transform>>, posiblesObjetivos);
+  SAVIA_STATE(Handle<Transform>, objetivoActual);
 
   void update() override;
 };

@@ -9,9 +9,7 @@ class Reactivar : public Component {
   SAVIA_COMPONENT(Reactivar)
  public:
   // In data files {"ref": "id"} names the first component of that object.
-  Handle<Component> componente;
-
-  static void reflect(Reflect<Reactivar>& r) { r.field("componente", &Reactivar::componente); }
+  SAVIA_FIELD(Handle<Component>, componente);
 
   void update() override;
 };

@@ -9,8 +9,7 @@ namespace savia {
 class RegistroDeTeclas : public Component {
   SAVIA_COMPONENT(RegistroDeTeclas)
  public:
-  std::vector<KeyCode> teclas;
-  static void reflect(Reflect<RegistroDeTeclas>& r) { r.field("teclas", &RegistroDeTeclas::teclas); }
+  SAVIA_FIELD(std::vector<KeyCode>, teclas);
   void update() override;
 };
 

@@ -10,12 +10,8 @@ namespace savia {
 class SwapObj : public Component {
   SAVIA_COMPONENT(SwapObj)
  public:
-  std::vector<Handle<GameObject>> objsDesactivar;
-  std::vector<Handle<GameObject>> objsActivar;
-
-  static void reflect(Reflect<SwapObj>& r) {
-    r.field("objsDesactivar", &SwapObj::objsDesactivar).field("objsActivar", &SwapObj::objsActivar);
-  }
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objsDesactivar);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objsActivar);
 
   void onEnable() override;
   void onDisable() override;

@@ -8,15 +8,9 @@ namespace savia {
 class TabToggleObjects : public Component {
   SAVIA_COMPONENT(TabToggleObjects)
  public:
-  Handle<GameObject> objetoOriginal;
-  Handle<GameObject> objetoAlternativo;
-  bool alternativoActivo = false;
-
-  static void reflect(Reflect<TabToggleObjects>& r) {
-    r.field("objetoOriginal", &TabToggleObjects::objetoOriginal)
-        .field("objetoAlternativo", &TabToggleObjects::objetoAlternativo)
-        .field("alternativoActivo", &TabToggleObjects::alternativoActivo);
-  }
+  SAVIA_FIELD(Handle<GameObject>, objetoOriginal);
+  SAVIA_FIELD(Handle<GameObject>, objetoAlternativo);
+  SAVIA_FIELD(bool, alternativoActivo) = false;
 
   void update() override;
 };

@@ -12,15 +12,10 @@ namespace savia {
 class ToggleObjects : public Component {
   SAVIA_COMPONENT(ToggleObjects)
  public:
-  std::vector<Handle<GameObject>> objetosADesactivar;
-  LayerMask layerADesactivar;
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objetosADesactivar);
+  SAVIA_FIELD(LayerMask, layerADesactivar);
   // Each hidden object with its own active flag from before, in hiding order.
   std::vector<std::pair<Handle<GameObject>, bool>> estadosOriginales;
-
-  static void reflect(Reflect<ToggleObjects>& r) {
-    r.field("objetosADesactivar", &ToggleObjects::objetosADesactivar)
-        .field("layerADesactivar", &ToggleObjects::layerADesactivar);
-  }
 
   void onEnable() override;
   void onDisable() override;

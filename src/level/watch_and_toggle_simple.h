@@ -10,15 +10,9 @@ namespace savia {
 class WatchAndToggleSimple : public Component {
   SAVIA_COMPONENT(WatchAndToggleSimple)
  public:
-  Handle<GameObject> target;
-  std::vector<Handle<GameObject>> activar;
-  std::vector<Handle<GameObject>> desactivar;
-
-  static void reflect(Reflect<WatchAndToggleSimple>& r) {
-    r.field("target", &WatchAndToggleSimple::target)
-        .field("activar", &WatchAndToggleSimple::activar)
-        .field("desactivar", &WatchAndToggleSimple::desactivar);
-  }
+  SAVIA_FIELD(Handle<GameObject>, target);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, activar);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, desactivar);
 
   void update() override;
 };

@@ -34,71 +34,40 @@ class CameraLookInput : public Component {
   static constexpr float kPitchPivoteNeutro = 0.5f;
   static constexpr float kAcercamientoMinimo = 0.1f;
 
-  float actualNormalSensitivity = DefSensNormal * SensFactor;
-  float actualZoomSensitivity = DefSensZoom * SensFactor;
-  float velocidadX = 0.8f;
-  float velocidadY = 0.8f;
-  Handle<Camera> camaraSecundaria;
-  Handle<Camera> camSecundariaComponent;
-  Handle<Camera> camPrincipalComponent;
-  Handle<Camera> camActiva;
-  bool usandoCamaraPrincipal = true;
-  Handle<Transform> playerBody;
-  Handle<Transform> cabezaJugador;
-  Handle<Transform> pivotAlto;
-  Handle<Transform> pivotBajo;
-  Handle<Transform> pivotNormal;
-  float pivotSmoothTime = 0.05f;
-  LayerMask colisionLayers;
-  float margen = 0.2f;
-  float suavizado = 20;
-  float fovNormalSecundaria = 60;
-  float zoomFOV = 30;
-  Handle<UiImage> punteroNormal;
-  Handle<UiImage> punteroZoom;
-  LayerMask targetLayers;
-  float xRotation = 0;
-  bool isZooming = false;
-  float fovNormalActual = FOV_NORMAL_BASE;
-  float fovVelocidad = 0;
-  glm::vec3 velocidadPivot{0};
-  glm::vec3 posicionPivotActual{0};
-  int rightFingerId = -1;
-  glm::vec2 lastTouchPos{0};
+  SAVIA_STATE(float, actualNormalSensitivity) = DefSensNormal * SensFactor;
+  SAVIA_STATE(float, actualZoomSensitivity) = DefSensZoom * SensFactor;
+  SAVIA_FIELD(float, velocidadX) = 0.8f;
+  SAVIA_FIELD(float, velocidadY) = 0.8f;
+  SAVIA_FIELD(Handle<Camera>, camaraSecundaria);
+  SAVIA_STATE(Handle<Camera>, camSecundariaComponent);
+  SAVIA_STATE(Handle<Camera>, camPrincipalComponent);
+  SAVIA_STATE(Handle<Camera>, camActiva);
+  SAVIA_STATE(bool, usandoCamaraPrincipal) = true;
+  SAVIA_FIELD(Handle<Transform>, playerBody);
+  SAVIA_FIELD(Handle<Transform>, cabezaJugador);
+  SAVIA_FIELD(Handle<Transform>, pivotAlto);
+  SAVIA_FIELD(Handle<Transform>, pivotBajo);
+  SAVIA_FIELD(Handle<Transform>, pivotNormal);
+  SAVIA_FIELD(float, pivotSmoothTime) = 0.05f;
+  SAVIA_FIELD(LayerMask, colisionLayers);
+  SAVIA_FIELD(float, margen) = 0.2f;
+  SAVIA_FIELD(float, suavizado) = 20;
+  SAVIA_FIELD(float, fovNormalSecundaria) = 60;
+  SAVIA_FIELD(float, zoomFOV) = 30;
+  SAVIA_FIELD(Handle<UiImage>, punteroNormal);
+  SAVIA_FIELD(Handle<UiImage>, punteroZoom);
+  SAVIA_FIELD(LayerMask, targetLayers);
+  SAVIA_STATE(float, xRotation) = 0;
+  SAVIA_STATE(bool, isZooming) = false;
+  SAVIA_STATE(float, fovNormalActual) = FOV_NORMAL_BASE;
+  SAVIA_STATE(float, fovVelocidad) = 0;
+  SAVIA_STATE(glm::vec3, velocidadPivot){0};
+  SAVIA_STATE(glm::vec3, posicionPivotActual){0};
+  SAVIA_STATE(int, rightFingerId) = -1;
+  SAVIA_STATE(glm::vec2, lastTouchPos){0};
 
   static void reflect(Reflect<CameraLookInput>& r) {
-    r.field("actualNormalSensitivity", &CameraLookInput::actualNormalSensitivity)
-        .field("actualZoomSensitivity", &CameraLookInput::actualZoomSensitivity)
-        .field("velocidadX", &CameraLookInput::velocidadX)
-        .field("velocidadY", &CameraLookInput::velocidadY)
-        .field("camaraSecundaria", &CameraLookInput::camaraSecundaria)
-        .field("camSecundariaComponent", &CameraLookInput::camSecundariaComponent)
-        .field("camPrincipalComponent", &CameraLookInput::camPrincipalComponent)
-        .field("camActiva", &CameraLookInput::camActiva)
-        .field("usandoCamaraPrincipal", &CameraLookInput::usandoCamaraPrincipal)
-        .field("playerBody", &CameraLookInput::playerBody)
-        .field("cabezaJugador", &CameraLookInput::cabezaJugador)
-        .field("pivotAlto", &CameraLookInput::pivotAlto)
-        .field("pivotBajo", &CameraLookInput::pivotBajo)
-        .field("pivotNormal", &CameraLookInput::pivotNormal)
-        .field("pivotSmoothTime", &CameraLookInput::pivotSmoothTime)
-        .field("colisionLayers", &CameraLookInput::colisionLayers)
-        .field("margen", &CameraLookInput::margen)
-        .field("suavizado", &CameraLookInput::suavizado)
-        .field("fovNormalSecundaria", &CameraLookInput::fovNormalSecundaria)
-        .field("zoomFOV", &CameraLookInput::zoomFOV)
-        .field("punteroNormal", &CameraLookInput::punteroNormal)
-        .field("punteroZoom", &CameraLookInput::punteroZoom)
-        .field("targetLayers", &CameraLookInput::targetLayers)
-        .field("xRotation", &CameraLookInput::xRotation)
-        .field("isZooming", &CameraLookInput::isZooming)
-        .field("fovNormalActual", &CameraLookInput::fovNormalActual)
-        .field("fovVelocidad", &CameraLookInput::fovVelocidad)
-        .field("velocidadPivot", &CameraLookInput::velocidadPivot)
-        .field("posicionPivotActual", &CameraLookInput::posicionPivotActual)
-        .field("rightFingerId", &CameraLookInput::rightFingerId)
-        .field("lastTouchPos", &CameraLookInput::lastTouchPos)
-        .message<&CameraLookInput::ToggleZoom>("ToggleZoom")
+    r.message<&CameraLookInput::ToggleZoom>("ToggleZoom")
         .message<&CameraLookInput::BotonCambiarCamara>("BotonCambiarCamara")
         .message<&CameraLookInput::ToggleCamera>("ToggleCamera")
         .message<&CameraLookInput::CargarSensibilidadDesdePrefs>("CargarSensibilidadDesdePrefs");

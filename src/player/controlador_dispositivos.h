@@ -9,11 +9,7 @@ namespace savia {
 class ControladorDispositivos : public Component {
   SAVIA_COMPONENT(ControladorDispositivos)
  public:
-  Handle<CharacterController> characterController;
-
-  static void reflect(Reflect<ControladorDispositivos>& r) {
-    r.field("characterController", &ControladorDispositivos::characterController);
-  }
+  SAVIA_FIELD(Handle<CharacterController>, characterController);
 
   void awake() override;
 };

@@ -19,25 +19,14 @@ class JugadorManager : public Component {
   static constexpr std::string_view kTeclaCambio = "Q";
   static constexpr std::string_view kTeclaCamara = "Tab";
 
-  std::vector<Handle<GameObject>> jugadores;
-  std::vector<Handle<Camera>> camarasPrimarias;
-  std::vector<Handle<Camera>> camarasSecundarias;
-  std::vector<Handle<GameObject>> jugadoresNoSeleccionables;
-  std::vector<Handle<GameObject>> objetosADesactivar;
-  std::vector<Handle<GameObject>> objetosAActivar;
-  Handle<GameObject> jugadorActual;
-  bool usandoCamaraSecundaria = false;
-
-  static void reflect(Reflect<JugadorManager>& r) {
-    r.field("jugadores", &JugadorManager::jugadores)
-        .field("camarasPrimarias", &JugadorManager::camarasPrimarias)
-        .field("camarasSecundarias", &JugadorManager::camarasSecundarias)
-        .field("jugadoresNoSeleccionables", &JugadorManager::jugadoresNoSeleccionables)
-        .field("objetosADesactivar", &JugadorManager::objetosADesactivar)
-        .field("objetosAActivar", &JugadorManager::objetosAActivar)
-        .field("jugadorActual", &JugadorManager::jugadorActual)
-        .field("usandoCamaraSecundaria", &JugadorManager::usandoCamaraSecundaria);
-  }
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, jugadores);
+  SAVIA_FIELD(std::vector<Handle<Camera>>, camarasPrimarias);
+  SAVIA_FIELD(std::vector<Handle<Camera>>, camarasSecundarias);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, jugadoresNoSeleccionables);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objetosADesactivar);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, objetosAActivar);
+  SAVIA_STATE(Handle<GameObject>, jugadorActual);
+  SAVIA_FIELD(bool, usandoCamaraSecundaria) = false;
 
   GameObject* ObtenerJugadorActual() const { return jugadorActual.get(); }
   // Player mode (true) or bot mode for one hero: every hero controller

@@ -20,24 +20,13 @@ class Player : public Component {
   static constexpr float kVelocidadApoyo = -2;
   static constexpr float kLargoRayoSuelo = 0.1f;
 
-  float jumpForce = 10;
-  float upwardGravityMultiplier = 1;
-  float downwardGravityMultiplier = 2.5f;
-  float defaultGravity = 0;
-  Handle<Transform> feetPosition;
-  float feetRadius = 0.3f;
-  LayerMask layerSuelo;
-
-  static void reflect(Reflect<Player>& r) {
-    r.field("jumpForce", &Player::jumpForce)
-        .field("upwardGravityMultiplier", &Player::upwardGravityMultiplier)
-        .field("downwardGravityMultiplier", &Player::downwardGravityMultiplier)
-        .field("defaultGravity", &Player::defaultGravity)
-        .field("feetPosition", &Player::feetPosition)
-        .field("feetRadius", &Player::feetRadius)
-        .field("layerSuelo", &Player::layerSuelo)
-        .field("isGrounded", &Player::isGrounded);
-  }
+  SAVIA_FIELD(float, jumpForce) = 10;
+  SAVIA_FIELD(float, upwardGravityMultiplier) = 1;
+  SAVIA_FIELD(float, downwardGravityMultiplier) = 2.5f;
+  SAVIA_FIELD(float, defaultGravity) = 0;
+  SAVIA_FIELD(Handle<Transform>, feetPosition);
+  SAVIA_FIELD(float, feetRadius) = 0.3f;
+  SAVIA_FIELD(LayerMask, layerSuelo);
 
   // Input action callback bound by the level.
   void Jump(const InputActionContext& callbackContext);
@@ -49,7 +38,7 @@ class Player : public Component {
 
  private:
   Handle<RigidBody> rb;
-  bool isGrounded = false;
+  SAVIA_STATE(bool, isGrounded) = false;
 };
 
 }  // namespace savia

@@ -13,21 +13,12 @@ struct InputActionContext;
 class PlayerMove : public Component {
   SAVIA_COMPONENT(PlayerMove)
  public:
-  float normalSpeed = 5;
-  float sprintSpeed = 10;
-  float currentSpeed = 0;
-  float upForce = 250;
-  glm::vec2 moveInput{0};
-  bool isSprinting = false;
-
-  static void reflect(Reflect<PlayerMove>& r) {
-    r.field("normalSpeed", &PlayerMove::normalSpeed)
-        .field("sprintSpeed", &PlayerMove::sprintSpeed)
-        .field("currentSpeed", &PlayerMove::currentSpeed)
-        .field("upForce", &PlayerMove::upForce)
-        .field("moveInput", &PlayerMove::moveInput)
-        .field("isSprinting", &PlayerMove::isSprinting);
-  }
+  SAVIA_FIELD(float, normalSpeed) = 5;
+  SAVIA_FIELD(float, sprintSpeed) = 10;
+  SAVIA_STATE(float, currentSpeed) = 0;
+  SAVIA_FIELD(float, upForce) = 250;
+  SAVIA_STATE(glm::vec2, moveInput){0};
+  SAVIA_STATE(bool, isSprinting) = false;
 
   // Input action callbacks bound by the level.
   void OnMove(const InputActionContext& context);

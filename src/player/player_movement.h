@@ -19,30 +19,18 @@ class PlayerMovement : public Component {
  public:
   static constexpr float kZonaMuerta = 0.1f;
 
-  Handle<UiJoystick> joystick;
-  Handle<Animator> animator;
-  std::string nombreParametroCaminar = "isWalking";
-  float walkSpeed = 5;
-  float runSpeed = 10;
-  float currentSpeed = 0;
-  Handle<Camera> camaraPrimaria;
-  Handle<Camera> camaraSecundaria;
-  glm::vec3 rawInputDirection{0};
-  bool isSprinting = false;
+  SAVIA_FIELD(Handle<UiJoystick>, joystick);
+  SAVIA_FIELD(Handle<Animator>, animator);
+  SAVIA_FIELD(std::string, nombreParametroCaminar) = "isWalking";
+  SAVIA_FIELD(float, walkSpeed) = 5;
+  SAVIA_FIELD(float, runSpeed) = 10;
+  SAVIA_STATE(float, currentSpeed) = 0;
+  SAVIA_FIELD(Handle<Camera>, camaraPrimaria);
+  SAVIA_FIELD(Handle<Camera>, camaraSecundaria);
+  SAVIA_STATE(glm::vec3, rawInputDirection){0};
+  SAVIA_STATE(bool, isSprinting) = false;
 
-  static void reflect(Reflect<PlayerMovement>& r) {
-    r.field("joystick", &PlayerMovement::joystick)
-        .field("animator", &PlayerMovement::animator)
-        .field("nombreParametroCaminar", &PlayerMovement::nombreParametroCaminar)
-        .field("walkSpeed", &PlayerMovement::walkSpeed)
-        .field("runSpeed", &PlayerMovement::runSpeed)
-        .field("currentSpeed", &PlayerMovement::currentSpeed)
-        .field("camaraPrimaria", &PlayerMovement::camaraPrimaria)
-        .field("camaraSecundaria", &PlayerMovement::camaraSecundaria)
-        .field("rawInputDirection", &PlayerMovement::rawInputDirection)
-        .field("isSprinting", &PlayerMovement::isSprinting)
-        .message<&PlayerMovement::AlternarSprint>("AlternarSprint");
-  }
+  static void reflect(Reflect<PlayerMovement>& r) { r.message<&PlayerMovement::AlternarSprint>("AlternarSprint"); }
 
   // Bound by the level to the sprint button: one press runs, the next walks.
   void AlternarSprint() { isSprinting = !isSprinting; }

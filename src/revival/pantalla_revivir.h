@@ -15,16 +15,8 @@ class PantallaRevivir : public Component {
   static constexpr std::string_view kTextoCuenta = "Revivir en: ";
   static constexpr std::string_view kTeclaRevivir = "Return";
 
-  float tiempoRevivir = 15;
-  Handle<UiText> textoCuenta;
-
-  static void reflect(Reflect<PantallaRevivir>& r) {
-    r.field("tiempoRevivir", &PantallaRevivir::tiempoRevivir)
-        .field("textoCuenta", &PantallaRevivir::textoCuenta)
-        .field("tiempoRestante", &PantallaRevivir::tiempoRestante)
-        .field("puedeRevivir", &PantallaRevivir::puedeRevivir)
-        .field("saludJugador", &PantallaRevivir::saludJugador);
-  }
+  SAVIA_FIELD(float, tiempoRevivir) = 15;
+  SAVIA_FIELD(Handle<UiText>, textoCuenta);
 
   float TiempoRestante() const { return tiempoRestante; }
   bool PuedeRevivir() const { return puedeRevivir; }
@@ -35,9 +27,9 @@ class PantallaRevivir : public Component {
  private:
   void Revivir();
 
-  float tiempoRestante = 0;
-  bool puedeRevivir = true;
-  Handle<SaludJugador> saludJugador;
+  SAVIA_STATE(float, tiempoRestante) = 0;
+  SAVIA_STATE(bool, puedeRevivir) = true;
+  SAVIA_STATE(Handle<SaludJugador>, saludJugador);
 };
 
 }  // namespace savia

@@ -19,36 +19,20 @@ class PostMuerteHandler : public Component {
  public:
   static constexpr std::string_view kTextoCuenta = "Tiempo restante: ";
 
-  Handle<GameObject> jugador;
-  Handle<SaludEntidad> saludJugador;
-  Template objetoPostMuerte;
-  Template contadorPrefab;
-  float tiempoParaDesaparecer = 15;
-  float rangoDeteccion = 3;
-  float tiempoRevivir = 2;
-  std::vector<Handle<Transform>> jugadoresAsignadores;
-  Handle<UiButton> botonRevivir;
-  Handle<GameObject> efectoRevivirExistente;
-  float duracionEfecto = 2;
+  SAVIA_FIELD(Handle<GameObject>, jugador);
+  SAVIA_FIELD(Handle<SaludEntidad>, saludJugador);
+  SAVIA_FIELD(Template, objetoPostMuerte);
+  SAVIA_FIELD(Template, contadorPrefab);
+  SAVIA_FIELD(float, tiempoParaDesaparecer) = 15;
+  SAVIA_FIELD(float, rangoDeteccion) = 3;
+  SAVIA_FIELD(float, tiempoRevivir) = 2;
+  SAVIA_FIELD(std::vector<Handle<Transform>>, jugadoresAsignadores);
+  SAVIA_FIELD(Handle<UiButton>, botonRevivir);
+  SAVIA_FIELD(Handle<GameObject>, efectoRevivirExistente);
+  SAVIA_FIELD(float, duracionEfecto) = 2;
 
   static void reflect(Reflect<PostMuerteHandler>& r) {
-    r.field("jugador", &PostMuerteHandler::jugador)
-        .field("saludJugador", &PostMuerteHandler::saludJugador)
-        .field("objetoPostMuerte", &PostMuerteHandler::objetoPostMuerte)
-        .field("contadorPrefab", &PostMuerteHandler::contadorPrefab)
-        .field("tiempoParaDesaparecer", &PostMuerteHandler::tiempoParaDesaparecer)
-        .field("rangoDeteccion", &PostMuerteHandler::rangoDeteccion)
-        .field("tiempoRevivir", &PostMuerteHandler::tiempoRevivir)
-        .field("jugadoresAsignadores", &PostMuerteHandler::jugadoresAsignadores)
-        .field("botonRevivir", &PostMuerteHandler::botonRevivir)
-        .field("efectoRevivirExistente", &PostMuerteHandler::efectoRevivirExistente)
-        .field("duracionEfecto", &PostMuerteHandler::duracionEfecto)
-        .field("instanciaPostMuerte", &PostMuerteHandler::instanciaPostMuerte)
-        .field("instanciaContador", &PostMuerteHandler::instanciaContador)
-        .field("estaEnPostMuerte", &PostMuerteHandler::estaEnPostMuerte)
-        .field("tiempoRestante", &PostMuerteHandler::tiempoRestante)
-        .field("contadorRevivir", &PostMuerteHandler::contadorRevivir)
-        .message<&PostMuerteHandler::RevivirJugador>("RevivirJugador")
+    r.message<&PostMuerteHandler::RevivirJugador>("RevivirJugador")
         .message<&PostMuerteHandler::DesactivarEfecto>("DesactivarEfecto");
   }
 
@@ -70,11 +54,11 @@ class PostMuerteHandler : public Component {
   void destruirInstancias();
   bool alguienCerca() const;
 
-  Handle<GameObject> instanciaPostMuerte;
-  Handle<GameObject> instanciaContador;
-  bool estaEnPostMuerte = false;
-  float tiempoRestante = 0;
-  float contadorRevivir = 0;
+  SAVIA_STATE(Handle<GameObject>, instanciaPostMuerte);
+  SAVIA_STATE(Handle<GameObject>, instanciaContador);
+  SAVIA_STATE(bool, estaEnPostMuerte) = false;
+  SAVIA_STATE(float, tiempoRestante) = 0;
+  SAVIA_STATE(float, contadorRevivir) = 0;
 };
 
 }  // namespace savia

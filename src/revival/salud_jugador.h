@@ -10,22 +10,11 @@ namespace savia {
 class SaludJugador : public Component {
   SAVIA_COMPONENT(SaludJugador)
  public:
-  float saludMaxima = 100;
-  Template pantallaRevivirPrefab;
-  Template pantallaGameOverPrefab;
-  Handle<GameObject> objetoJugador;
-  int maxRevividas = 2;
-
-  static void reflect(Reflect<SaludJugador>& r) {
-    r.field("saludMaxima", &SaludJugador::saludMaxima)
-        .field("saludActual", &SaludJugador::saludActual)
-        .field("pantallaRevivirPrefab", &SaludJugador::pantallaRevivirPrefab)
-        .field("pantallaGameOverPrefab", &SaludJugador::pantallaGameOverPrefab)
-        .field("objetoJugador", &SaludJugador::objetoJugador)
-        .field("vecesRevivido", &SaludJugador::vecesRevivido)
-        .field("maxRevividas", &SaludJugador::maxRevividas)
-        .field("caido", &SaludJugador::caido_);
-  }
+  SAVIA_FIELD(float, saludMaxima) = 100;
+  SAVIA_FIELD(Template, pantallaRevivirPrefab);
+  SAVIA_FIELD(Template, pantallaGameOverPrefab);
+  SAVIA_FIELD(Handle<GameObject>, objetoJugador);
+  SAVIA_FIELD(int, maxRevividas) = 2;
 
   void RecibirDaño(float cantidad);
   // Called by the revival screen: back at half health.
@@ -43,9 +32,9 @@ class SaludJugador : public Component {
  private:
   void Morir();
 
-  float saludActual = 100;
-  int vecesRevivido = 0;
-  bool caido_ = false;
+  SAVIA_STATE(float, saludActual) = 100;
+  SAVIA_STATE(int, vecesRevivido) = 0;
+  SAVIA_NAMED_STATE("caido", bool, caido_) = false;
 };
 
 }  // namespace savia

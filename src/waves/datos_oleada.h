@@ -11,20 +11,14 @@ namespace savia {
 
 // One variant of a wave: where its zombies come from and which ones.
 struct DatosOleada {
-  std::vector<Handle<Transform>> superficies;  // spawn surfaces, used in list order
-  std::vector<PrefabDatos> prefabsDatos;
-  Template objetoExtra;                         // lives while the wave runs
-  Handle<GameObject> instanciaObjetoExtra;      // state: its live copy
+  SAVIA_RECORD(DatosOleada)
+  SAVIA_FIELD(std::vector<Handle<Transform>>, superficies);  // spawn surfaces, used in list order
+  SAVIA_FIELD(std::vector<PrefabDatos>, prefabsDatos);
+  SAVIA_FIELD(Template, objetoExtra);                         // lives while the wave runs
+  SAVIA_STATE(Handle<GameObject>, instanciaObjetoExtra);      // state: its live copy
   // State: the spawn points found on each surface (at most 9 each), computed
   // once per scene. Not level data, so not a declared field.
   std::vector<std::pair<Handle<Transform>, std::vector<glm::vec3>>> puntosOptim;
-
-  static void reflect(Reflect<DatosOleada>& r) {
-    r.field("superficies", &DatosOleada::superficies)
-        .field("prefabsDatos", &DatosOleada::prefabsDatos)
-        .field("objetoExtra", &DatosOleada::objetoExtra)
-        .field("instanciaObjetoExtra", &DatosOleada::instanciaObjetoExtra);
-  }
 
   // The point list of a surface; null when it has none yet.
   std::vector<glm::vec3>* puntosDe(const Transform& superficie) {

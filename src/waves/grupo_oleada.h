@@ -25,18 +25,13 @@ struct FieldCodec<std::optional<DatosOleada>> {
 
 // One wave: its alternative contents, one of which is drawn per scene.
 struct GrupoOleada {
-  std::vector<DatosOleada> variantes;
+  SAVIA_RECORD(GrupoOleada)
+  SAVIA_FIELD(std::vector<DatosOleada>, variantes);
   // Level data may fix the variant of a group that has no alternatives; it is
   // written under the key "varianteElegida", like the drawn one it stands for.
-  std::optional<DatosOleada> variantePreestablecida;
+  SAVIA_NAMED_FIELD("varianteElegida", std::optional<DatosOleada>, variantePreestablecida);
   // State: index of the drawn variant in `variantes`, -1 before the draw.
-  int indiceElegido = -1;
-
-  static void reflect(Reflect<GrupoOleada>& r) {
-    r.field("variantes", &GrupoOleada::variantes)
-        .field("varianteElegida", &GrupoOleada::variantePreestablecida)
-        .field("indiceElegido", &GrupoOleada::indiceElegido);
-  }
+  SAVIA_STATE(int, indiceElegido) = -1;
 
   // The variant this wave plays: the drawn one, else the preset one, else none.
   DatosOleada* varianteElegida() {

@@ -12,21 +12,12 @@ namespace savia {
 class HordaZ : public Component {
   SAVIA_COMPONENT(HordaZ)
  public:
-  std::vector<Template> zombies;               // zombie i appears at superficies[i]
-  std::vector<Handle<Transform>> superficies;
-  Handle<UiCanvasGroup> imagenAviso;
-  Handle<UiCanvasGroup> textoAviso;
-  float duracionFade = 1;
-  float duracionAviso = 3;
-
-  static void reflect(Reflect<HordaZ>& r) {
-    r.field("zombies", &HordaZ::zombies)
-        .field("superficies", &HordaZ::superficies)
-        .field("imagenAviso", &HordaZ::imagenAviso)
-        .field("textoAviso", &HordaZ::textoAviso)
-        .field("duracionFade", &HordaZ::duracionFade)
-        .field("duracionAviso", &HordaZ::duracionAviso);
-  }
+  SAVIA_FIELD(std::vector<Template>, zombies);               // zombie i appears at superficies[i]
+  SAVIA_FIELD(std::vector<Handle<Transform>>, superficies);
+  SAVIA_FIELD(Handle<UiCanvasGroup>, imagenAviso);
+  SAVIA_FIELD(Handle<UiCanvasGroup>, textoAviso);
+  SAVIA_FIELD(float, duracionFade) = 1;
+  SAVIA_FIELD(float, duracionAviso) = 3;
 
   void start() override;
 

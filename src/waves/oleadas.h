@@ -32,54 +32,32 @@ class Oleadas : public Component {
   static constexpr float kNunca = std::numeric_limits<float>::max();
 
   // Waves ---------------------------------------------------------------------
-  std::vector<GrupoOleada> gruposOleadas;
-  int cantidadOleadas = 3;
-  float esperaEntre = 4;
-  LayerMask layerObstaculos;
-  LayerMask layerZombies;
-  Handle<AudioSource> audioInicioOleada;
+  SAVIA_FIELD(std::vector<GrupoOleada>, gruposOleadas);
+  SAVIA_FIELD(int, cantidadOleadas) = 3;
+  SAVIA_FIELD(float, esperaEntre) = 4;
+  SAVIA_FIELD(LayerMask, layerObstaculos);
+  SAVIA_FIELD(LayerMask, layerZombies);
+  SAVIA_FIELD(Handle<AudioSource>, audioInicioOleada);
   // Presentation ----------------------------------------------------------------
-  std::vector<Handle<UiImage>> imagenesPorOleada;
-  Handle<UiImage> imgFelicidades;
-  Handle<UiImage> imgProxima;
-  Handle<UiImage> imgFinal;
-  Handle<AudioSource> audioFelicidades;
-  Handle<AudioSource> audioFinal;
-  std::string nombreEscenaFinal;
+  SAVIA_FIELD(std::vector<Handle<UiImage>>, imagenesPorOleada);
+  SAVIA_FIELD(Handle<UiImage>, imgFelicidades);
+  SAVIA_FIELD(Handle<UiImage>, imgProxima);
+  SAVIA_FIELD(Handle<UiImage>, imgFinal);
+  SAVIA_FIELD(Handle<AudioSource>, audioFelicidades);
+  SAVIA_FIELD(Handle<AudioSource>, audioFinal);
+  SAVIA_FIELD(std::string, nombreEscenaFinal);
 
   // State (written by the director only; the wave music reads `actual`) --------
-  int actual = 0;
-  bool enCurso = false;
-  bool esperandoFinal = false;
-  bool esperandoReinicio = false;
-  int indiceSuperficieActiva = 0;
-  float tiempoProximoCambioSuperficie = 0;
+  SAVIA_STATE(int, actual) = 0;
+  SAVIA_STATE(bool, enCurso) = false;
+  SAVIA_STATE(bool, esperandoFinal) = false;
+  SAVIA_STATE(bool, esperandoReinicio) = false;
+  SAVIA_STATE(int, indiceSuperficieActiva) = 0;
+  SAVIA_STATE(float, tiempoProximoCambioSuperficie) = 0;
   glm::vec3 escalaFelicidades{1};
   glm::vec3 escalaProxima{1};
   glm::vec3 escalaFinal{1};
   std::vector<glm::vec3> escalasOleadas;
-
-  static void reflect(Reflect<Oleadas>& r) {
-    r.field("gruposOleadas", &Oleadas::gruposOleadas)
-        .field("cantidadOleadas", &Oleadas::cantidadOleadas)
-        .field("esperaEntre", &Oleadas::esperaEntre)
-        .field("layerObstaculos", &Oleadas::layerObstaculos)
-        .field("layerZombies", &Oleadas::layerZombies)
-        .field("audioInicioOleada", &Oleadas::audioInicioOleada)
-        .field("imagenesPorOleada", &Oleadas::imagenesPorOleada)
-        .field("imgFelicidades", &Oleadas::imgFelicidades)
-        .field("imgProxima", &Oleadas::imgProxima)
-        .field("imgFinal", &Oleadas::imgFinal)
-        .field("audioFelicidades", &Oleadas::audioFelicidades)
-        .field("audioFinal", &Oleadas::audioFinal)
-        .field("nombreEscenaFinal", &Oleadas::nombreEscenaFinal)
-        .field("actual", &Oleadas::actual)
-        .field("enCurso", &Oleadas::enCurso)
-        .field("esperandoFinal", &Oleadas::esperandoFinal)
-        .field("esperandoReinicio", &Oleadas::esperandoReinicio)
-        .field("indiceSuperficieActiva", &Oleadas::indiceSuperficieActiva)
-        .field("tiempoProximoCambioSuperficie", &Oleadas::tiempoProximoCambioSuperficie);
-  }
 
   // Starts wave `indice` (any group, also past cantidadOleadas) with its
   // banner and start sound. An index outside the groups does nothing.

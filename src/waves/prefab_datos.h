@@ -8,26 +8,16 @@ namespace savia {
 // One zombie template of a wave variant: how many clones it releases per
 // wave, how many of them may be alive at once, and how far apart.
 struct PrefabDatos {
-  Template prefab;
-  int maxZombies = 10;
-  int maxSimultaneos = 3;
-  float tMin = 1;
-  float tMax = 3;
+  SAVIA_RECORD(PrefabDatos)
+  SAVIA_FIELD(Template, prefab);
+  SAVIA_FIELD(int, maxZombies) = 10;
+  SAVIA_FIELD(int, maxSimultaneos) = 3;
+  SAVIA_FIELD(float, tMin) = 1;
+  SAVIA_FIELD(float, tMax) = 3;
   // State of the running wave.
-  int generados = 0;
-  float proximoSpawn = 0;                  // game time
-  std::vector<Handle<GameObject>> activos;  // tracked clones
-
-  static void reflect(Reflect<PrefabDatos>& r) {
-    r.field("prefab", &PrefabDatos::prefab)
-        .field("maxZombies", &PrefabDatos::maxZombies)
-        .field("maxSimultaneos", &PrefabDatos::maxSimultaneos)
-        .field("tMin", &PrefabDatos::tMin)
-        .field("tMax", &PrefabDatos::tMax)
-        .field("generados", &PrefabDatos::generados)
-        .field("proximoSpawn", &PrefabDatos::proximoSpawn)
-        .field("activos", &PrefabDatos::activos);
-  }
+  SAVIA_STATE(int, generados) = 0;
+  SAVIA_STATE(float, proximoSpawn) = 0;                  // game time
+  SAVIA_STATE(std::vector<Handle<GameObject>>, activos);  // tracked clones
 };
 
 }  // namespace savia

@@ -12,27 +12,15 @@ namespace savia {
 class ZSpawner : public Component {
   SAVIA_COMPONENT(ZSpawner)
  public:
-  Template zombiePrefabDesactivado;
-  std::vector<Handle<Transform>> superficiesSpawn;
-  int maxZombiesTotales = 20;
-  int maxZombiesSimultaneos = 5;
-  float tiempoMinSpawn = 1;
-  float tiempoMaxSpawn = 3;
-  int zombiesGenerados = 0;
-  std::vector<Handle<GameObject>> zombiesActivos;
-  float proximoSpawn = 0;
-
-  static void reflect(Reflect<ZSpawner>& r) {
-    r.field("zombiePrefabDesactivado", &ZSpawner::zombiePrefabDesactivado)
-        .field("superficiesSpawn", &ZSpawner::superficiesSpawn)
-        .field("maxZombiesTotales", &ZSpawner::maxZombiesTotales)
-        .field("maxZombiesSimultaneos", &ZSpawner::maxZombiesSimultaneos)
-        .field("tiempoMinSpawn", &ZSpawner::tiempoMinSpawn)
-        .field("tiempoMaxSpawn", &ZSpawner::tiempoMaxSpawn)
-        .field("zombiesGenerados", &ZSpawner::zombiesGenerados)
-        .field("zombiesActivos", &ZSpawner::zombiesActivos)
-        .field("proximoSpawn", &ZSpawner::proximoSpawn);
-  }
+  SAVIA_FIELD(Template, zombiePrefabDesactivado);
+  SAVIA_FIELD(std::vector<Handle<Transform>>, superficiesSpawn);
+  SAVIA_FIELD(int, maxZombiesTotales) = 20;
+  SAVIA_FIELD(int, maxZombiesSimultaneos) = 5;
+  SAVIA_FIELD(float, tiempoMinSpawn) = 1;
+  SAVIA_FIELD(float, tiempoMaxSpawn) = 3;
+  SAVIA_STATE(int, zombiesGenerados) = 0;
+  SAVIA_STATE(std::vector<Handle<GameObject>>, zombiesActivos);
+  SAVIA_STATE(float, proximoSpawn) = 0;
 
   void update() override;
   void onDestroy() override;

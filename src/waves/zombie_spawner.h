@@ -11,27 +11,15 @@ namespace savia {
 class ZombieSpawner : public Component {
   SAVIA_COMPONENT(ZombieSpawner)
  public:
-  Template zombiePrefabDesactivado;
-  Handle<Transform> superficieSpawn;
-  int maxZombiesTotales = 20;
-  int maxZombiesSimultaneos = 5;
-  float tiempoMinSpawn = 1;
-  float tiempoMaxSpawn = 3;
-  int zombiesGenerados = 0;
-  std::vector<Handle<GameObject>> zombiesActivos;
-  float proximoSpawn = 0;
-
-  static void reflect(Reflect<ZombieSpawner>& r) {
-    r.field("zombiePrefabDesactivado", &ZombieSpawner::zombiePrefabDesactivado)
-        .field("superficieSpawn", &ZombieSpawner::superficieSpawn)
-        .field("maxZombiesTotales", &ZombieSpawner::maxZombiesTotales)
-        .field("maxZombiesSimultaneos", &ZombieSpawner::maxZombiesSimultaneos)
-        .field("tiempoMinSpawn", &ZombieSpawner::tiempoMinSpawn)
-        .field("tiempoMaxSpawn", &ZombieSpawner::tiempoMaxSpawn)
-        .field("zombiesGenerados", &ZombieSpawner::zombiesGenerados)
-        .field("zombiesActivos", &ZombieSpawner::zombiesActivos)
-        .field("proximoSpawn", &ZombieSpawner::proximoSpawn);
-  }
+  SAVIA_FIELD(Template, zombiePrefabDesactivado);
+  SAVIA_FIELD(Handle<Transform>, superficieSpawn);
+  SAVIA_FIELD(int, maxZombiesTotales) = 20;
+  SAVIA_FIELD(int, maxZombiesSimultaneos) = 5;
+  SAVIA_FIELD(float, tiempoMinSpawn) = 1;
+  SAVIA_FIELD(float, tiempoMaxSpawn) = 3;
+  SAVIA_STATE(int, zombiesGenerados) = 0;
+  SAVIA_STATE(std::vector<Handle<GameObject>>, zombiesActivos);
+  SAVIA_STATE(float, proximoSpawn) = 0;
 
   void update() override;
 

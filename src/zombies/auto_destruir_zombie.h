@@ -9,13 +9,8 @@ namespace savia {
 class AutoDestruirZombie : public Component {
   SAVIA_COMPONENT(AutoDestruirZombie)
  public:
-  Template deathParticles;
-  float tiempoAntesDeDestruir = 3;
-
-  static void reflect(Reflect<AutoDestruirZombie>& r) {
-    r.field("deathParticles", &AutoDestruirZombie::deathParticles)
-        .field("tiempoAntesDeDestruir", &AutoDestruirZombie::tiempoAntesDeDestruir);
-  }
+  SAVIA_FIELD(Template, deathParticles);
+  SAVIA_FIELD(float, tiempoAntesDeDestruir) = 3;
 
   void start() override;
 

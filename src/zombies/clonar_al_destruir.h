@@ -9,13 +9,8 @@ namespace savia {
 class ClonarAlDestruir : public Component {
   SAVIA_COMPONENT(ClonarAlDestruir)
  public:
-  Template objetoParaActivar;
-  bool yaSeActivo = false;
-
-  static void reflect(Reflect<ClonarAlDestruir>& r) {
-    r.field("objetoParaActivar", &ClonarAlDestruir::objetoParaActivar)
-        .field("yaSeActivo", &ClonarAlDestruir::yaSeActivo);
-  }
+  SAVIA_FIELD(Template, objetoParaActivar);
+  SAVIA_STATE(bool, yaSeActivo) = false;
 
   void onDestroy() override;
 };

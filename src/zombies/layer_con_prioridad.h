@@ -11,12 +11,9 @@ class Collider;
 // One entry of a zombie's target list: colliders on these layers are
 // candidates, and a larger `prioridad` is preferred over any distance.
 struct LayerConPrioridad {
-  LayerMask capa;
-  int prioridad = 0;
-
-  static void reflect(Reflect<LayerConPrioridad>& r) {
-    r.field("capa", &LayerConPrioridad::capa).field("prioridad", &LayerConPrioridad::prioridad);
-  }
+  SAVIA_RECORD(LayerConPrioridad)
+  SAVIA_FIELD(LayerMask, capa);
+  SAVIA_FIELD(int, prioridad) = 0;
 };
 
 // What a target search needs to know. Shared by every zombie that picks its

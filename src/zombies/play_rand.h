@@ -11,13 +11,9 @@ namespace savia {
 class PlayRand : public Component {
   SAVIA_COMPONENT(PlayRand)
  public:
-  std::vector<Asset<AudioClip>> clips;
-  float volume = 1;
-  float probability = 0.2f;
-
-  static void reflect(Reflect<PlayRand>& r) {
-    r.field("clips", &PlayRand::clips).field("volume", &PlayRand::volume).field("probability", &PlayRand::probability);
-  }
+  SAVIA_FIELD(std::vector<Asset<AudioClip>>, clips);
+  SAVIA_FIELD(float, volume) = 1;
+  SAVIA_FIELD(float, probability) = 0.2f;
 
   void awake() override;
   void onEnable() override;

@@ -9,13 +9,11 @@ namespace savia {
 class ZombieIntroController : public Component {
   SAVIA_COMPONENT(ZombieIntroController)
  public:
-  Template prefabAClonar;
-  float tiempoAntesDeClonar = 2;
+  SAVIA_FIELD(Template, prefabAClonar);
+  SAVIA_FIELD(float, tiempoAntesDeClonar) = 2;
 
   static void reflect(Reflect<ZombieIntroController>& r) {
-    r.field("prefabAClonar", &ZombieIntroController::prefabAClonar)
-        .field("tiempoAntesDeClonar", &ZombieIntroController::tiempoAntesDeClonar)
-        .message<&ZombieIntroController::ClonarYDesactivar>("ClonarYDesactivar");
+    r.message<&ZombieIntroController::ClonarYDesactivar>("ClonarYDesactivar");
   }
 
   void ClonarYDesactivar();

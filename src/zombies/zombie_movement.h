@@ -30,65 +30,37 @@ class ZombieMovement : public Component, public ImpactReaction {
   static constexpr float kRadioPaseo = 6;
   static constexpr float kVelocidadGiro = 5;
 
-  Handle<NavMeshAgent> agente;  // empty: the agent of the same object
-  Handle<Animator> zombieAnimator;
-  Handle<Transform> player;
-  int prioridadPlayer = 10;
-  std::vector<LayerConPrioridad> capasYPrioridades1;
-  std::vector<LayerConPrioridad> capasYPrioridades2;
-  LayerMask capasConSalud;
-  bool permitirDañoAZombieContador = false;
-  float radioBusqueda = 12;
-  float distanciaMinima = 1.5f;
-  float dañoPorMordida = 20;
-  float tiempoEntreAtaques = 4;
-  Template particulasImpactoPrefab;
-  Handle<Transform> puntoParticulas;
-  std::vector<Asset<AudioClip>> comerClips;
-  float volumenComer = 1;
-  std::vector<Asset<AudioClip>> sonidosDaño;
-  std::vector<float> volumenSonidosDaño;
-  Handle<GameObject> rayoPrefab;
-  Handle<GameObject> chispasPrefab;
-  float duracionAnimacionAtaque = 3;
-  float tiempoParaHacerDaño = 1.5f;
-  float intervaloChequeoObjetivo = 0.3f;
-  float probabilidadDesvio = 0.3f;
-  float radioDesvio = 3;
-  float intervaloNuevoDesvio = 3;
-  float tiempoMinPausaDano = 1;
-  float tiempoMaxPausaDano = 2;
+  SAVIA_FIELD(Handle<NavMeshAgent>, agente);  // empty: the agent of the same object
+  SAVIA_FIELD(Handle<Animator>, zombieAnimator);
+  SAVIA_FIELD(Handle<Transform>, player);
+  SAVIA_FIELD(int, prioridadPlayer) = 10;
+  SAVIA_FIELD(std::vector<LayerConPrioridad>, capasYPrioridades1);
+  SAVIA_FIELD(std::vector<LayerConPrioridad>, capasYPrioridades2);
+  SAVIA_FIELD(LayerMask, capasConSalud);
+  SAVIA_FIELD(bool, permitirDañoAZombieContador) = false;
+  SAVIA_FIELD(float, radioBusqueda) = 12;
+  SAVIA_FIELD(float, distanciaMinima) = 1.5f;
+  SAVIA_FIELD(float, dañoPorMordida) = 20;
+  SAVIA_FIELD(float, tiempoEntreAtaques) = 4;
+  SAVIA_FIELD(Template, particulasImpactoPrefab);
+  SAVIA_FIELD(Handle<Transform>, puntoParticulas);
+  SAVIA_FIELD(std::vector<Asset<AudioClip>>, comerClips);
+  SAVIA_FIELD(float, volumenComer) = 1;
+  SAVIA_FIELD(std::vector<Asset<AudioClip>>, sonidosDaño);
+  SAVIA_FIELD(std::vector<float>, volumenSonidosDaño);
+  SAVIA_FIELD(Handle<GameObject>, rayoPrefab);
+  SAVIA_FIELD(Handle<GameObject>, chispasPrefab);
+  SAVIA_FIELD(float, duracionAnimacionAtaque) = 3;
+  SAVIA_FIELD(float, tiempoParaHacerDaño) = 1.5f;
+  SAVIA_FIELD(float, intervaloChequeoObjetivo) = 0.3f;
+  SAVIA_FIELD(float, probabilidadDesvio) = 0.3f;
+  SAVIA_FIELD(float, radioDesvio) = 3;
+  SAVIA_FIELD(float, intervaloNuevoDesvio) = 3;
+  SAVIA_FIELD(float, tiempoMinPausaDano) = 1;
+  SAVIA_FIELD(float, tiempoMaxPausaDano) = 2;
 
   static void reflect(Reflect<ZombieMovement>& r) {
-    r.field("agente", &ZombieMovement::agente)
-        .field("zombieAnimator", &ZombieMovement::zombieAnimator)
-        .field("player", &ZombieMovement::player)
-        .field("prioridadPlayer", &ZombieMovement::prioridadPlayer)
-        .field("capasYPrioridades1", &ZombieMovement::capasYPrioridades1)
-        .field("capasYPrioridades2", &ZombieMovement::capasYPrioridades2)
-        .field("capasConSalud", &ZombieMovement::capasConSalud)
-        .field("permitirDañoAZombieContador", &ZombieMovement::permitirDañoAZombieContador)
-        .field("radioBusqueda", &ZombieMovement::radioBusqueda)
-        .field("distanciaMinima", &ZombieMovement::distanciaMinima)
-        .field("dañoPorMordida", &ZombieMovement::dañoPorMordida)
-        .field("tiempoEntreAtaques", &ZombieMovement::tiempoEntreAtaques)
-        .field("particulasImpactoPrefab", &ZombieMovement::particulasImpactoPrefab)
-        .field("puntoParticulas", &ZombieMovement::puntoParticulas)
-        .field("comerClips", &ZombieMovement::comerClips)
-        .field("volumenComer", &ZombieMovement::volumenComer)
-        .field("sonidosDaño", &ZombieMovement::sonidosDaño)
-        .field("volumenSonidosDaño", &ZombieMovement::volumenSonidosDaño)
-        .field("rayoPrefab", &ZombieMovement::rayoPrefab)
-        .field("chispasPrefab", &ZombieMovement::chispasPrefab)
-        .field("duracionAnimacionAtaque", &ZombieMovement::duracionAnimacionAtaque)
-        .field("tiempoParaHacerDaño", &ZombieMovement::tiempoParaHacerDaño)
-        .field("intervaloChequeoObjetivo", &ZombieMovement::intervaloChequeoObjetivo)
-        .field("probabilidadDesvio", &ZombieMovement::probabilidadDesvio)
-        .field("radioDesvio", &ZombieMovement::radioDesvio)
-        .field("intervaloNuevoDesvio", &ZombieMovement::intervaloNuevoDesvio)
-        .field("tiempoMinPausaDano", &ZombieMovement::tiempoMinPausaDano)
-        .field("tiempoMaxPausaDano", &ZombieMovement::tiempoMaxPausaDano)
-        .message<&ZombieMovement::MarcarComoMuerto>("MarcarComoMuerto");
+    r.message<&ZombieMovement::MarcarComoMuerto>("MarcarComoMuerto");
   }
 
   // A projectile struck this zombie: stun it (ignored while stunned or dead).

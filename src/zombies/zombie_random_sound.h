@@ -11,17 +11,10 @@ namespace savia {
 class ZombieRandomSound : public Component {
   SAVIA_COMPONENT(ZombieRandomSound)
  public:
-  float minTime = 2;
-  float maxTime = 5;
-  std::vector<Asset<AudioClip>> soundEffects;
-  float volume = 1;
-
-  static void reflect(Reflect<ZombieRandomSound>& r) {
-    r.field("minTime", &ZombieRandomSound::minTime)
-        .field("maxTime", &ZombieRandomSound::maxTime)
-        .field("soundEffects", &ZombieRandomSound::soundEffects)
-        .field("volume", &ZombieRandomSound::volume);
-  }
+  SAVIA_FIELD(float, minTime) = 2;
+  SAVIA_FIELD(float, maxTime) = 5;
+  SAVIA_FIELD(std::vector<Asset<AudioClip>>, soundEffects);
+  SAVIA_FIELD(float, volume) = 1;
 
   float tiempoHastaAccion() const { return nextActionTime - timer; }
 

@@ -10,13 +10,8 @@ namespace savia {
 class ZombieRealWatcher : public Component {
   SAVIA_COMPONENT(ZombieRealWatcher)
  public:
-  Template objetoParaActivar;
-  bool yaSeActivo = false;
-
-  static void reflect(Reflect<ZombieRealWatcher>& r) {
-    r.field("objetoParaActivar", &ZombieRealWatcher::objetoParaActivar)
-        .field("yaSeActivo", &ZombieRealWatcher::yaSeActivo);
-  }
+  SAVIA_FIELD(Template, objetoParaActivar);
+  SAVIA_STATE(bool, yaSeActivo) = false;
 
   void onDestroy() override;
 };

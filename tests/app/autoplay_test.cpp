@@ -101,7 +101,6 @@ TEST_F(AutoplayZonaTest, AHeroWhoseReviveTimeRunsOutIsLost) {
 class SoltadorDePrueba : public Component {
   SAVIA_COMPONENT(SoltadorDePrueba)
  public:
-  static void reflect(Reflect<SoltadorDePrueba>&) {}
   void update() override {
     if (soltado) return;
     soltado = &world().createObject("Soltado").addComponent<ZombieContador>();

@@ -9,12 +9,9 @@ namespace {
 class PruebaVolcado : public Component {
   SAVIA_COMPONENT(PruebaVolcado)
  public:
-  Handle<GameObject> objeto;
-  Handle<PruebaVolcado> otro;
-  std::vector<int> numeros{1, 2};
-  static void reflect(Reflect<PruebaVolcado>& r) {
-    r.field("objeto", &PruebaVolcado::objeto).field("otro", &PruebaVolcado::otro).field("numeros", &PruebaVolcado::numeros);
-  }
+  SAVIA_FIELD(Handle<GameObject>, objeto);
+  SAVIA_FIELD(Handle<PruebaVolcado>, otro);
+  SAVIA_FIELD(std::vector<int>, numeros){1, 2};
 };
 SAVIA_REGISTER(PruebaVolcado)
 

@@ -21,7 +21,6 @@ class DisparoContado : public Component {
     static std::vector<double> t;
     return t;
   }
-  static void reflect(Reflect<DisparoContado>&) {}
   void onEnable() override { tiempos().push_back(world().time().time); }
 };
 SAVIA_REGISTER(DisparoContado)

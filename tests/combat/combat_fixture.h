@@ -27,7 +27,6 @@ class ReaccionContada : public Component, public ImpactReaction {
   SAVIA_COMPONENT(ReaccionContada)
  public:
   int impactos = 0;
-  static void reflect(Reflect<ReaccionContada>&) {}
   void ActivarImpacto() override { ++impactos; }
 };
 

@@ -16,7 +16,6 @@ class ContadorDePausa : public Component {
   SAVIA_COMPONENT(ContadorDePausa)
  public:
   int updates = 0;
-  static void reflect(Reflect<ContadorDePausa>&) {}
   void update() override { ++updates; }
 };
 SAVIA_REGISTER(ContadorDePausa)

@@ -21,8 +21,7 @@ constexpr int kZombies = 9;
 class RelevoDeIntro : public Component {
   SAVIA_COMPONENT(RelevoDeIntro)
  public:
-  int tras = -1;  // frames before handing over; -1: never
-  static void reflect(Reflect<RelevoDeIntro>& r) { r.field("tras", &RelevoDeIntro::tras); }
+  SAVIA_FIELD(int, tras) = -1;  // frames before handing over; -1: never
   void update() override {
     if (tras < 0 || --tras > 0) return;
     GameObject& relevo = world().createObject("Relevo");

@@ -25,7 +25,6 @@ class DespertadorDePrueba : public Component {
   SAVIA_COMPONENT(DespertadorDePrueba)
  public:
   static inline int despertados = 0;
-  static void reflect(Reflect<DespertadorDePrueba>&) {}
   void awake() override { ++despertados; }
 };
 SAVIA_REGISTER(DespertadorDePrueba)
@@ -34,7 +33,6 @@ SAVIA_REGISTER(DespertadorDePrueba)
 class TestigoDeGrafoDePrueba : public Component {
   SAVIA_COMPONENT(TestigoDeGrafoDePrueba)
  public:
-  static void reflect(Reflect<TestigoDeGrafoDePrueba>&) {}
   bool ultimo = true;
   static inline bool alMorir = true;
   void lateUpdate() override { ultimo = gameObject().getComponent<Animator>()->graphValid(); }

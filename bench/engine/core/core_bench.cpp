@@ -71,8 +71,7 @@ void countedStep(World& world, std::uint64_t& frameAllocations) {
 class BancoA : public Component {
   SAVIA_COMPONENT(BancoA)
  public:
-  float value = 0;
-  static void reflect(Reflect<BancoA>& r) { r.field("value", &BancoA::value); }
+  SAVIA_FIELD(float, value) = 0;
   void update() override { value += 1; }
   void lateUpdate() override { value *= 0.5f; }
   void fixedUpdate() override { value -= 0.25f; }
@@ -82,8 +81,7 @@ SAVIA_REGISTER(BancoA)
 class BancoB : public Component {
   SAVIA_COMPONENT(BancoB)
  public:
-  int ticks = 0;
-  static void reflect(Reflect<BancoB>& r) { r.field("ticks", &BancoB::ticks); }
+  SAVIA_FIELD(int, ticks) = 0;
   void update() override { ++ticks; }
   void lateUpdate() override { ticks ^= 1; }
   void fixedUpdate() override { ticks += 2; }
@@ -93,9 +91,8 @@ SAVIA_REGISTER(BancoB)
 class BancoC : public Component {
   SAVIA_COMPONENT(BancoC)
  public:
-  Handle<GameObject> target;
+  SAVIA_FIELD(Handle<GameObject>, target);
   glm::vec3 accumulated{0};
-  static void reflect(Reflect<BancoC>& r) { r.field("target", &BancoC::target); }
   void update() override { accumulated.x += 1; }
   void lateUpdate() override { accumulated.y += 1; }
   void fixedUpdate() override { accumulated.z += 1; }

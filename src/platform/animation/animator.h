@@ -34,15 +34,9 @@ struct AnimatorStateInfo {
 class Animator : public Component {
   SAVIA_COMPONENT(Animator)
  public:
-  Asset<AnimatorController> controller;
-  float speed = 1;
-  bool unscaledTime = false;  // evaluate with the unscaled frame time (menus)
-
-  static void reflect(Reflect<Animator>& r) {
-    r.field("controller", &Animator::controller)
-        .field("speed", &Animator::speed)
-        .field("unscaledTime", &Animator::unscaledTime);
-  }
+  SAVIA_FIELD(Asset<AnimatorController>, controller);
+  SAVIA_FIELD(float, speed) = 1;
+  SAVIA_FIELD(bool, unscaledTime) = false;  // evaluate with the unscaled frame time (menus)
 
   // Parameters ---------------------------------------------------------------
   void setBool(std::string_view name, bool value);

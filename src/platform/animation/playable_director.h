@@ -20,19 +20,11 @@ enum class PlayState { Paused, Playing };
 class PlayableDirector : public Component {
   SAVIA_COMPONENT(PlayableDirector)
  public:
-  float duration = 1;
-  bool playOnAwake = true;
-  DirectorWrapMode wrapMode = DirectorWrapMode::Hold;
-  float initialTime = 0;
-  bool unscaledTime = false;
-
-  static void reflect(Reflect<PlayableDirector>& r) {
-    r.field("duration", &PlayableDirector::duration)
-        .field("playOnAwake", &PlayableDirector::playOnAwake)
-        .field("wrapMode", &PlayableDirector::wrapMode)
-        .field("initialTime", &PlayableDirector::initialTime)
-        .field("unscaledTime", &PlayableDirector::unscaledTime);
-  }
+  SAVIA_FIELD(float, duration) = 1;
+  SAVIA_FIELD(bool, playOnAwake) = true;
+  SAVIA_FIELD(DirectorWrapMode, wrapMode) = DirectorWrapMode::Hold;
+  SAVIA_FIELD(float, initialTime) = 0;
+  SAVIA_FIELD(bool, unscaledTime) = false;
 
   void play();    // builds the graph if needed and runs from the current time
   void pause();   // keeps the graph and the time

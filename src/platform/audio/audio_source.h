@@ -29,29 +29,16 @@ class World;
 class AudioSource : public Component {
   SAVIA_COMPONENT(AudioSource)
  public:
-  Asset<AudioClip> clip;
-  float volume = 1;        // 0..1
-  float pitch = 1;         // playback rate; also shortens the sound
-  bool loop = false;
-  bool playOnAwake = true;
-  bool mute = false;
-  float spatialBlend = 0;  // 0: flat (2D); 1: positioned at the object (3D)
-  float minDistance = 1;   // 3D: full volume within this distance
-  float maxDistance = 500; // 3D: no further attenuation past this distance
-  bool ignoreTimeScale = false;
-
-  static void reflect(Reflect<AudioSource>& r) {
-    r.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
-        .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("mute", &AudioSource::mute)
-        .field("spatialBlend", &AudioSource::spatialBlend)
-        .field("minDistance", &AudioSource::minDistance)
-        .field("maxDistance", &AudioSource::maxDistance)
-        .field("ignoreTimeScale", &AudioSource::ignoreTimeScale);
-  }
+  SAVIA_FIELD(Asset<AudioClip>, clip);
+  SAVIA_FIELD(float, volume) = 1;        // 0..1
+  SAVIA_FIELD(float, pitch) = 1;         // playback rate; also shortens the sound
+  SAVIA_FIELD(bool, loop) = false;
+  SAVIA_FIELD(bool, playOnAwake) = true;
+  SAVIA_FIELD(bool, mute) = false;
+  SAVIA_FIELD(float, spatialBlend) = 0;  // 0: flat (2D); 1: positioned at the object (3D)
+  SAVIA_FIELD(float, minDistance) = 1;   // 3D: full volume within this distance
+  SAVIA_FIELD(float, maxDistance) = 500; // 3D: no further attenuation past this distance
+  SAVIA_FIELD(bool, ignoreTimeScale) = false;
 
   // Plays `clip` from the start (restarts it when already playing).
   void play();

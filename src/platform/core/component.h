@@ -20,6 +20,7 @@ struct Collision;
 class Component {
  public:
   SAVIA_POOLED_ALLOCATION
+  using SaviaFieldOwner = Component;  // no fields; see SAVIA_FIELD
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
@@ -50,7 +51,7 @@ class Component {
   void stopRoutine(RoutineId id);
   void stopAllRoutines();
 
-  // Delayed call of a named operation declared in reflect().
+  // Delayed call of a named operation declared in reflect() (see Reflect::message).
   void invoke(std::string_view operation, float delaySeconds);
   void invokeRepeating(std::string_view operation, float delaySeconds, float periodSeconds);
   void cancelInvoke(std::string_view operation);
@@ -95,16 +96,17 @@ Handle<T> handleOf(T* c) {
   return c ? Handle<T>(c, c->lifeToken()) : Handle<T>();
 }
 
-// Declares the reflection boilerplate of a component class.
+// First thing in a component class: its type description and the start of
+// its field list (after its base's fields). Leaves the access public.
 #define SAVIA_COMPONENT(Class)                                   \
- public:                                                         \
+  SAVIA_COMPONENT_BASE(Class)                                    \
   static const ::savia::TypeInfo& staticType();                  \
   const ::savia::TypeInfo& type() const override { return staticType(); }
 
 // In the component's .cpp: registers it by name for data files.
 #define SAVIA_REGISTER(Class)                                                      \
   const ::savia::TypeInfo& Class::staticType() {                                   \
-    static const ::savia::TypeInfo& info = ::savia::registerComponent<Class>(#Class); \
+    static const ::savia::TypeInfo& info = ::savia::registerComponent<Class>(#Class, __FILE__); \
     return info;                                                                   \
   }                                                                                \
   [[maybe_unused]] static const ::savia::TypeInfo& savia_registered_##Class = Class::staticType();

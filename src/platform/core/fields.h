@@ -1,7 +1,14 @@
 #pragma once
-// Component fields are declared once, with their names, in a static
-// `reflect(Reflect<C>&)` of the component (or plain record). That single
-// declaration drives loading from data files, cloning and the state dump.
+// Component fields are declared once, where the member is declared:
+//
+//   SAVIA_FIELD(float, saludMaxima) = 100;        // tuning: loaded, cloned, dumped
+//   SAVIA_STATE(bool, destruccionAceptada) = false;  // run-time state: cloned, dumped
+//
+// The macros declare the member and number it; the type's description lists
+// the fields in declaration order, a base class's before its derived
+// class's. That description drives loading from data files, cloning and the
+// state dump. Named operations (messages and delayed calls) are declared in
+// a static `reflect(Reflect<C>&)`. The rules are in docs/engine.md.
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -10,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace savia {
@@ -19,35 +27,44 @@ class Component;
 class LoadContext;
 class CloneContext;
 
+// Tuning is set by level files; state is what the component keeps while it
+// runs. Both are cloned and dumped; only tuning may be loaded.
+enum class FieldKind { Tuning, State };
+
 // One declared field: how to read it from JSON, write it for a dump, and copy
 // it into a clone (remapping references that point inside the cloned tree).
 class FieldInfo {
  public:
-  explicit FieldInfo(std::string name) : name_(std::move(name)) {}
+  FieldInfo(std::string name, FieldKind kind) : name_(std::move(name)), kind_(kind) {}
   virtual ~FieldInfo() = default;
   const std::string& name() const { return name_; }
+  FieldKind kind() const { return kind_; }
+  // Whether a data file may set it.
+  bool loadable() const { return kind_ == FieldKind::Tuning; }
   virtual void load(void* owner, const json& value, LoadContext& ctx, const std::string& path) const = 0;
   virtual json save(const void* owner) const = 0;
   virtual void copy(void* dst, const void* src, CloneContext& ctx) const = 0;
 
  private:
   std::string name_;
+  FieldKind kind_;
 };
 
 using MessageFn = void (*)(Component&);
 
-// The description of a reflected type: its fields in declaration order and,
-// for components, the named operations reachable by message or delayed call.
 // The per-frame hooks a component type may have; a type that keeps the
 // empty default of one is never called for it.
 enum class FramePhase { Update, LateUpdate, FixedUpdate };
 constexpr int kFramePhases = 3;
 
+// The description of a reflected type: its fields in declaration order and,
+// for components, the named operations reachable by message or delayed call.
 struct TypeInfo {
   std::string name;
   std::vector<std::unique_ptr<FieldInfo>> fields;
   std::map<std::string, MessageFn, std::less<>> messages;
   Component* (*create)() = nullptr;  // components only
+  const char* source = "";            // the file that registers a component type
   std::array<bool, kFramePhases> runsIn{true, true, true};
 
   const FieldInfo* field(std::string_view n) const {
@@ -68,7 +85,7 @@ struct FieldCodec;
 template <class C, class M>
 class MemberField final : public FieldInfo {
  public:
-  MemberField(std::string name, M C::*member) : FieldInfo(std::move(name)), member_(member) {}
+  MemberField(std::string name, FieldKind kind, M C::*member) : FieldInfo(std::move(name), kind), member_(member) {}
   void load(void* owner, const json& value, LoadContext& ctx, const std::string& path) const override {
     FieldCodec<M>::load(static_cast<C*>(owner)->*member_, value, ctx, path);
   }
@@ -81,45 +98,182 @@ class MemberField final : public FieldInfo {
   M C::*member_;
 };
 
+// Declares what a component has besides its fields: named operations without
+// arguments, for named messages and delayed calls.
 template <class C>
 class Reflect {
  public:
   explicit Reflect(TypeInfo& info) : info_(info) {}
 
-  // Accepts members of C or of one of its bases, so a derived component can
-  // call its base's `reflect` and keep the inherited declarations.
+  // Retired: the older, second declaration of a tuning field. Kept for one
+  // round of merges so branches that still use it build (with a warning);
+  // to be deleted, with the `reflect` branch of recordInfo below.
   template <class M, class B>
     requires std::is_base_of_v<B, C>
-  Reflect& field(std::string name, M B::*member) {
-    info_.fields.push_back(std::make_unique<MemberField<C, M>>(std::move(name), static_cast<M C::*>(member)));
+  [[deprecated("declare the member with SAVIA_FIELD or SAVIA_STATE instead")]] Reflect& field(std::string name, M B::*member) {
+    info_.fields.push_back(std::make_unique<MemberField<C, M>>(std::move(name), FieldKind::Tuning, static_cast<M C::*>(member)));
     return *this;
   }
 
-  // A named operation without arguments (named messages and delayed calls).
   template <auto Method>
   Reflect& message(std::string name) {
     info_.messages[std::move(name)] = [](Component& c) { (static_cast<C&>(c).*Method)(); };
     return *this;
   }
 
+ private:
+  TypeInfo& info_;
+};
+
+namespace field_detail {
+
+// The fields of a class are numbered while the class is read: each field
+// macro asks for the best `saviaFieldCounter` overload visible so far (the
+// highest FieldRank wins) and declares the next one. The overloads are hidden
+// friends taking a pointer to the declaring class, so argument-dependent
+// lookup on a derived class also sees its bases' fields.
+inline constexpr int kMaxFields = 256;
+template <int N>
+struct FieldRank : FieldRank<N - 1> {};
+template <>
+struct FieldRank<0> {};
+template <int N>
+struct FieldCount {
+  static constexpr int value = N;
+};
+template <int N>
+struct FieldIndex {};
+
+// The start of every count: no fields.
+FieldCount<0> saviaFieldCounter(FieldRank<0>, const void*);
+
+}  // namespace field_detail
+}  // namespace savia
+
+// The number of fields of C declared so far. A macro, not a function
+// template: inside a class it must be worked out anew at each use.
+#define SAVIA_FIELD_COUNT_(C)                                                                        \
+  decltype(saviaFieldCounter(::savia::field_detail::FieldRank<::savia::field_detail::kMaxFields>{},        \
+                        static_cast<C*>(nullptr)))::value
+
+namespace savia {
+namespace field_detail {
+
+// Receives the numbered fields of C (and its bases) when C's description is made.
+template <class C>
+class FieldSink {
+ public:
+  explicit FieldSink(TypeInfo& info) : info_(info) {}
+  template <FieldKind K, class M, class B>
+    requires std::is_base_of_v<B, C>
+  void add(const char* name, M B::*member) {
+    info_.fields.push_back(std::make_unique<MemberField<C, M>>(name, K, static_cast<M C::*>(member)));
+  }
 
  private:
   TypeInfo& info_;
 };
 
-// Plain records (wave data, priority layers...) reflect like components.
+template <class C, int... I>
+void describeFields(FieldSink<C>& sink, std::integer_sequence<int, I...>) {
+  (saviaDescribeField(FieldIndex<I>{}, static_cast<C*>(nullptr), sink), ...);
+}
+
+}  // namespace field_detail
+
+// Adds the declared fields of C, in order, to its description.
+template <class C>
+void describeFields(TypeInfo& info) {
+  constexpr int n = SAVIA_FIELD_COUNT_(C);
+  static_assert(n < field_detail::kMaxFields, "too many fields in one type");
+  field_detail::FieldSink<C> sink(info);
+  field_detail::describeFields<C>(sink, std::make_integer_sequence<int, n>{});
+}
+
+// Plain records (wave data, priority layers...) declare fields like
+// components, after SAVIA_RECORD(Record).
 template <class R>
-concept ReflectedRecord = requires(Reflect<R>& r) { R::reflect(r); } && !std::is_base_of_v<Component, R>;
+concept DeclaredRecord = requires { typename R::SaviaFieldOwner; } && std::is_same_v<typename R::SaviaFieldOwner, R>;
+template <class R>
+concept ReflectedRecord = (DeclaredRecord<R> || requires(Reflect<R>& r) { R::reflect(r); }) &&
+                          !std::is_base_of_v<Component, R>;
 
 template <class R>
 const TypeInfo& recordInfo() {
   static const TypeInfo info = [] {
     TypeInfo t;
-    Reflect<R> r(t);
-    R::reflect(r);
+    if constexpr (DeclaredRecord<R>) {
+      describeFields<R>(t);
+    } else {  // retired form, see Reflect::field
+      Reflect<R> r(t);
+      R::reflect(r);
+    }
     return t;
   }();
   return info;
 }
 
 }  // namespace savia
+
+// ---------------------------------------------------------------------------
+// Declaring fields.
+
+// Opens the field list of a plain record (a struct of level data). First
+// thing in the struct; leaves the access public.
+#define SAVIA_RECORD(Record) \
+ public:                     \
+  using SaviaFieldOwner = Record;
+
+// Opens the field list of a component class, numbered on from its base
+// class's fields. SAVIA_COMPONENT starts with this; an abstract component
+// base with fields of its own (Collider) uses it alone. Until the alias below,
+// `Class::SaviaFieldOwner` still names the base class (Component at least).
+#define SAVIA_COMPONENT_BASE(Class)                                                                   \
+ public:                                                                                              \
+  friend ::savia::field_detail::FieldCount<SAVIA_FIELD_COUNT_(Class::SaviaFieldOwner)> saviaFieldCounter(     \
+      ::savia::field_detail::FieldRank<SAVIA_FIELD_COUNT_(Class::SaviaFieldOwner)>, Class*);             \
+  using SaviaFieldOwner = Class;
+
+// SAVIA_FIELD(Type, name) = default;   a tuning field
+// SAVIA_STATE(Type, name) = default;   a run-time state field
+// The type may contain commas: SAVIA_FIELD(std::array<float, 3>, pesos).
+#define SAVIA_FIELD(...) SAVIA_FIELD_PICK_(Tuning, __VA_ARGS__)
+#define SAVIA_STATE(...) SAVIA_FIELD_PICK_(State, __VA_ARGS__)
+// For a member whose name in data files differs from its own (the member
+// name is taken, e.g. `type`): SAVIA_NAMED_FIELD("type", LightType, lightType).
+#define SAVIA_NAMED_FIELD(key, ...) SAVIA_FIELD_NAMED_PICK_(Tuning, key, __VA_ARGS__)
+#define SAVIA_NAMED_STATE(key, ...) SAVIA_FIELD_NAMED_PICK_(State, key, __VA_ARGS__)
+
+// The type is every argument but the last, which is the member's name.
+#define SAVIA_FIELD_PICK_(kind, ...) \
+  SAVIA_FIELD_CAT_(SAVIA_FIELD_SPLIT_, SAVIA_FIELD_NARGS_(__VA_ARGS__))(SAVIA_FIELD_DECLARE_, kind, __VA_ARGS__)
+#define SAVIA_FIELD_NAMED_PICK_(kind, key, ...) \
+  SAVIA_FIELD_CAT_(SAVIA_FIELD_SPLIT_, SAVIA_FIELD_NARGS_(__VA_ARGS__))(SAVIA_FIELD_DECLARE_NAMED_##kind##_, key, __VA_ARGS__)
+#define SAVIA_FIELD_NARGS_(...) SAVIA_FIELD_NARGS_I_(__VA_ARGS__, 6, 5, 4, 3, 2, 1, 0)
+#define SAVIA_FIELD_NARGS_I_(a1, a2, a3, a4, a5, a6, n, ...) n
+#define SAVIA_FIELD_CAT_(a, b) SAVIA_FIELD_CAT_I_(a, b)
+#define SAVIA_FIELD_CAT_I_(a, b) a##b
+#define SAVIA_FIELD_SPLIT_2(m, k, t1, n) m(k, (t1), n)
+#define SAVIA_FIELD_SPLIT_3(m, k, t1, t2, n) m(k, (t1, t2), n)
+#define SAVIA_FIELD_SPLIT_4(m, k, t1, t2, t3, n) m(k, (t1, t2, t3), n)
+#define SAVIA_FIELD_SPLIT_5(m, k, t1, t2, t3, t4, n) m(k, (t1, t2, t3, t4), n)
+#define SAVIA_FIELD_SPLIT_6(m, k, t1, t2, t3, t4, t5, n) m(k, (t1, t2, t3, t4, t5), n)
+#define SAVIA_FIELD_UNPAREN_(t) SAVIA_FIELD_UNPAREN_I_ t
+#define SAVIA_FIELD_UNPAREN_I_(...) __VA_ARGS__
+
+#define SAVIA_FIELD_DECLARE_(kind, type, name) SAVIA_FIELD_DECLARE_AS_(kind, #name, type, name)
+#define SAVIA_FIELD_DECLARE_NAMED_Tuning_(key, type, name) SAVIA_FIELD_DECLARE_AS_(Tuning, key, type, name)
+#define SAVIA_FIELD_DECLARE_NAMED_State_(key, type, name) SAVIA_FIELD_DECLARE_AS_(State, key, type, name)
+
+// The field's number, the next count, the entry in the description, then the
+// member itself (so `= default;` or `{...};` may follow the macro).
+#define SAVIA_FIELD_DECLARE_AS_(kind, key, type, name)                                                     \
+  static constexpr int saviaFieldIndex_##name = SAVIA_FIELD_COUNT_(SaviaFieldOwner);                      \
+  friend ::savia::field_detail::FieldCount<saviaFieldIndex_##name + 1> saviaFieldCounter(                        \
+      ::savia::field_detail::FieldRank<saviaFieldIndex_##name + 1>, SaviaFieldOwner*);                      \
+  template <class SaviaSink>                                                                                \
+  friend void saviaDescribeField(::savia::field_detail::FieldIndex<saviaFieldIndex_##name>, SaviaFieldOwner*,    \
+                            SaviaSink& sink) {                                                              \
+    sink.template add<::savia::FieldKind::kind>(key, &SaviaFieldOwner::name);                              \
+  }                                                                                                         \
+  SAVIA_FIELD_UNPAREN_(type) name

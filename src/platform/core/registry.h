@@ -21,16 +21,21 @@ class ComponentRegistry {
 };
 
 template <class C>
-const TypeInfo& registerComponent(const char* name) {
+const TypeInfo& registerComponent(const char* name, const char* source = "") {
   static TypeInfo info;
   info.name = name;
+  info.source = source;
   info.create = []() -> Component* { return new C(); };
   // A hook C (or a base between it and Component) overrides has C's own type.
   info.runsIn = {!std::is_same_v<decltype(&C::update), void (Component::*)()>,
                  !std::is_same_v<decltype(&C::lateUpdate), void (Component::*)()>,
                  !std::is_same_v<decltype(&C::fixedUpdate), void (Component::*)()>};
-  Reflect<C> r(info);
-  C::reflect(r);
+  describeFields<C>(info);
+  // Named operations, if the component has any.
+  if constexpr (requires(Reflect<C>& r) { C::reflect(r); }) {
+    Reflect<C> r(info);
+    C::reflect(r);
+  }
   ComponentRegistry::instance().add(info);
   return info;
 }

@@ -162,6 +162,12 @@ void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadCo
                                          : fmt::format("\"{}\" has no field \"{}\"", info.name, it.key()));
       continue;
     }
+    if (!f->loadable()) {
+      ctx.error(where, info.name.empty()
+                           ? fmt::format("the field \"{}\" of this record is run-time state and cannot be set", it.key())
+                           : fmt::format("the field \"{}\" of \"{}\" is run-time state and cannot be set", it.key(), info.name));
+      continue;
+    }
     f->load(owner, it.value(), ctx, where);
   }
 }

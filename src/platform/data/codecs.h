@@ -249,7 +249,7 @@ struct FieldCodec<std::array<T, N>> {
 };
 
 // Reads the declared fields of `info` from a JSON object into `owner`;
-// unknown names are errors.
+// unknown names and run-time state fields are errors.
 void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadContext& ctx, const std::string& at);
 json saveDeclaredFields(const TypeInfo& info, const void* owner);
 

@@ -7,14 +7,6 @@
 
 namespace savia {
 
-void PlayerInput::reflect(Reflect<PlayerInput>& r) {
-  r.field("actions", &PlayerInput::actions)
-   .field("defaultActionMap", &PlayerInput::defaultActionMap)
-   .field("defaultControlScheme", &PlayerInput::defaultControlScheme)
-   .field("autoSwitchControlScheme", &PlayerInput::autoSwitchControlScheme)
-   .field("actionEvents", &PlayerInput::actionEvents);
-}
-
 SAVIA_REGISTER(PlayerInput)
 
 namespace {

@@ -15,14 +15,10 @@ class GameObject;
 // action. Context-taking callbacks (SAVIA_ACTION_CALLBACK) get each phase;
 // plain named messages only "performed".
 struct PlayerInputEvent {
-  std::string action;          // "Jugador/Jump"
-  Handle<GameObject> target;
-  std::string message;
-  static void reflect(Reflect<PlayerInputEvent>& r) {
-    r.field("action", &PlayerInputEvent::action)
-     .field("target", &PlayerInputEvent::target)
-     .field("message", &PlayerInputEvent::message);
-  }
+  SAVIA_RECORD(PlayerInputEvent)
+  SAVIA_FIELD(std::string, action);          // "Jugador/Jump"
+  SAVIA_FIELD(Handle<GameObject>, target);
+  SAVIA_FIELD(std::string, message);
 };
 
 // The per-player action component: its own copy of the action set, the
@@ -33,13 +29,11 @@ class PlayerInput : public Component {
   static constexpr const char* kKeyboardMouse = "Keyboard&Mouse";
   static constexpr const char* kTouch = "Touch";
 
-  Asset<InputActionAsset> actions;
-  std::string defaultActionMap = "Jugador";
-  std::string defaultControlScheme = kKeyboardMouse;  // "" pairs nothing
-  bool autoSwitchControlScheme = true;
-  std::vector<PlayerInputEvent> actionEvents;
-
-  static void reflect(Reflect<PlayerInput>& r);
+  SAVIA_FIELD(Asset<InputActionAsset>, actions);
+  SAVIA_FIELD(std::string, defaultActionMap) = "Jugador";
+  SAVIA_FIELD(std::string, defaultControlScheme) = kKeyboardMouse;  // "" pairs nothing
+  SAVIA_FIELD(bool, autoSwitchControlScheme) = true;
+  SAVIA_FIELD(std::vector<PlayerInputEvent>, actionEvents);
 
   InputActionSet* actionSet() const { return set_.get(); }
   InputActionMap* currentActionMap() const { return current_; }

@@ -19,10 +19,8 @@ namespace savia {
 class NavWalkable : public Component {
   SAVIA_COMPONENT(NavWalkable)
  public:
-  glm::vec3 center{0, 0, 0};
-  glm::vec3 size{10, 0, 10};
-
-  static void reflect(Reflect<NavWalkable>& r) { r.field("center", &NavWalkable::center).field("size", &NavWalkable::size); }
+  SAVIA_FIELD(glm::vec3, center){0, 0, 0};
+  SAVIA_FIELD(glm::vec3, size){10, 0, 10};
 
   void onEnable() override;
   void onDisable() override;
@@ -37,10 +35,8 @@ class NavWalkable : public Component {
 class NavObstacle : public Component {
   SAVIA_COMPONENT(NavObstacle)
  public:
-  glm::vec3 center{0, 0, 0};
-  glm::vec3 size{1, 1, 1};
-
-  static void reflect(Reflect<NavObstacle>& r) { r.field("center", &NavObstacle::center).field("size", &NavObstacle::size); }
+  SAVIA_FIELD(glm::vec3, center){0, 0, 0};
+  SAVIA_FIELD(glm::vec3, size){1, 1, 1};
 
   void onEnable() override;
   void onDisable() override;

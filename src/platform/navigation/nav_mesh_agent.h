@@ -31,29 +31,16 @@ enum class NavPathStatus { Complete, Partial, Invalid };
 class NavMeshAgent : public Component {
   SAVIA_COMPONENT(NavMeshAgent)
  public:
-  float speed = 3.5f;            // top speed, units/s
-  float acceleration = 8;        // units/s²; also how fast it brakes
-  float angularSpeed = 120;      // degrees/s, turning the object towards its velocity
-  float radius = 0.5f;
-  float height = 2;
-  float stoppingDistance = 0;    // stops this far (along the path) from the destination
-  float baseOffset = 0;          // the object's position sits this high above the mesh
-  bool isStopped = false;        // brakes and holds still, keeping its path
-  bool updateRotation = true;
-  ObstacleAvoidance obstacleAvoidance = ObstacleAvoidance::High;
-
-  static void reflect(Reflect<NavMeshAgent>& r) {
-    r.field("speed", &NavMeshAgent::speed)
-        .field("acceleration", &NavMeshAgent::acceleration)
-        .field("angularSpeed", &NavMeshAgent::angularSpeed)
-        .field("radius", &NavMeshAgent::radius)
-        .field("height", &NavMeshAgent::height)
-        .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-        .field("baseOffset", &NavMeshAgent::baseOffset)
-        .field("isStopped", &NavMeshAgent::isStopped)
-        .field("updateRotation", &NavMeshAgent::updateRotation)
-        .field("obstacleAvoidance", &NavMeshAgent::obstacleAvoidance);
-  }
+  SAVIA_FIELD(float, speed) = 3.5f;            // top speed, units/s
+  SAVIA_FIELD(float, acceleration) = 8;        // units/s²; also how fast it brakes
+  SAVIA_FIELD(float, angularSpeed) = 120;      // degrees/s, turning the object towards its velocity
+  SAVIA_FIELD(float, radius) = 0.5f;
+  SAVIA_FIELD(float, height) = 2;
+  SAVIA_FIELD(float, stoppingDistance) = 0;    // stops this far (along the path) from the destination
+  SAVIA_FIELD(float, baseOffset) = 0;          // the object's position sits this high above the mesh
+  SAVIA_FIELD(bool, isStopped) = false;        // brakes and holds still, keeping its path
+  SAVIA_FIELD(bool, updateRotation) = true;
+  SAVIA_FIELD(ObstacleAvoidance, obstacleAvoidance) = ObstacleAvoidance::High;
 
   // Asks for a path to the mesh point nearest `target`. False (and nothing
   // changes) when the agent is not on the mesh or no mesh is near the target.

@@ -54,19 +54,11 @@ void BoxCollider::describe(ShapeDesc& out) const {
   out.center = center;
   out.size = size;
 }
-void BoxCollider::reflect(Reflect<BoxCollider>& r) {
-  reflectCollider(r);
-  r.field("center", &BoxCollider::center).field("size", &BoxCollider::size);
-}
 
 void SphereCollider::describe(ShapeDesc& out) const {
   out.kind = ColliderShape::Sphere;
   out.center = center;
   out.radius = radius;
-}
-void SphereCollider::reflect(Reflect<SphereCollider>& r) {
-  reflectCollider(r);
-  r.field("center", &SphereCollider::center).field("radius", &SphereCollider::radius);
 }
 
 void CapsuleCollider::describe(ShapeDesc& out) const {
@@ -76,13 +68,6 @@ void CapsuleCollider::describe(ShapeDesc& out) const {
   out.height = height;
   out.axis = static_cast<int>(direction);
 }
-void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
-  reflectCollider(r);
-  r.field("center", &CapsuleCollider::center)
-      .field("radius", &CapsuleCollider::radius)
-      .field("height", &CapsuleCollider::height)
-      .field("direction", &CapsuleCollider::direction);
-}
 
 void CharacterController::describe(ShapeDesc& out) const {
   out.kind = ColliderShape::Capsule;
@@ -91,24 +76,11 @@ void CharacterController::describe(ShapeDesc& out) const {
   out.height = height;
   out.axis = 1;
 }
-void CharacterController::reflect(Reflect<CharacterController>& r) {
-  reflectCollider(r);
-  r.field("center", &CharacterController::center)
-      .field("radius", &CharacterController::radius)
-      .field("height", &CharacterController::height)
-      .field("slopeLimit", &CharacterController::slopeLimit)
-      .field("stepOffset", &CharacterController::stepOffset)
-      .field("skinWidth", &CharacterController::skinWidth);
-}
 
 void MeshCollider::describe(ShapeDesc& out) const {
   out.kind = ColliderShape::Mesh;
   out.vertices = &vertices;
   out.triangles = &triangles;
-}
-void MeshCollider::reflect(Reflect<MeshCollider>& r) {
-  reflectCollider(r);
-  r.field("vertices", &MeshCollider::vertices).field("triangles", &MeshCollider::triangles);
 }
 
 void TerrainCollider::describe(ShapeDesc& out) const {
@@ -117,13 +89,6 @@ void TerrainCollider::describe(ShapeDesc& out) const {
   out.samplesX = samplesX;
   out.samplesZ = samplesZ;
   out.heights = &heights;
-}
-void TerrainCollider::reflect(Reflect<TerrainCollider>& r) {
-  reflectCollider(r);
-  r.field("size", &TerrainCollider::size)
-      .field("samplesX", &TerrainCollider::samplesX)
-      .field("samplesZ", &TerrainCollider::samplesZ)
-      .field("heights", &TerrainCollider::heights);
 }
 
 SAVIA_REGISTER(BoxCollider)

@@ -42,11 +42,11 @@ enum class ColliderShape : std::uint8_t { Box, Sphere, Capsule, Mesh, Terrain };
 // BoxCollider, SphereCollider, CapsuleCollider, CharacterController,
 // MeshCollider or TerrainCollider.
 class Collider : public Component {
- public:
+  SAVIA_COMPONENT_BASE(Collider)
   ~Collider() override;
 
   // A trigger is a volume: it reports enter/exit and never blocks bodies.
-  bool isTrigger = false;
+  SAVIA_FIELD(bool, isTrigger) = false;
 
   virtual ColliderShape shape() const = 0;
   // World-space box around the shape as it stands now (also while disabled).
@@ -67,10 +67,6 @@ class Collider : public Component {
 
  protected:
   Collider();
-  template <class C>
-  static void reflectCollider(Reflect<C>& r) {
-    r.field("isTrigger", &Collider::isTrigger);
-  }
 
  private:
   friend class PhysicsService;
@@ -82,23 +78,21 @@ class Collider : public Component {
 class BoxCollider : public Collider {
   SAVIA_COMPONENT(BoxCollider)
  public:
-  glm::vec3 center{0};  // object-local
-  glm::vec3 size{1};    // object-local, before the object's scale
+  SAVIA_FIELD(glm::vec3, center){0};  // object-local
+  SAVIA_FIELD(glm::vec3, size){1};    // object-local, before the object's scale
 
   ColliderShape shape() const override { return ColliderShape::Box; }
   void describe(physics_detail::ShapeDesc& out) const override;
-  static void reflect(Reflect<BoxCollider>& r);
 };
 
 class SphereCollider : public Collider {
   SAVIA_COMPONENT(SphereCollider)
  public:
-  glm::vec3 center{0};
-  float radius = 0.5f;  // scaled by the largest axis of the object's scale
+  SAVIA_FIELD(glm::vec3, center){0};
+  SAVIA_FIELD(float, radius) = 0.5f;  // scaled by the largest axis of the object's scale
 
   ColliderShape shape() const override { return ColliderShape::Sphere; }
   void describe(physics_detail::ShapeDesc& out) const override;
-  static void reflect(Reflect<SphereCollider>& r);
 };
 
 // The axis a capsule runs along, in the object's frame.
@@ -108,14 +102,13 @@ constexpr std::array<std::string_view, 3> enumNames(CapsuleDirection) { return {
 class CapsuleCollider : public Collider {
   SAVIA_COMPONENT(CapsuleCollider)
  public:
-  glm::vec3 center{0};
-  float radius = 0.5f;
-  float height = 2;  // end to end, caps included (at least 2 × radius)
-  CapsuleDirection direction = CapsuleDirection::Y;
+  SAVIA_FIELD(glm::vec3, center){0};
+  SAVIA_FIELD(float, radius) = 0.5f;
+  SAVIA_FIELD(float, height) = 2;  // end to end, caps included (at least 2 × radius)
+  SAVIA_FIELD(CapsuleDirection, direction) = CapsuleDirection::Y;
 
   ColliderShape shape() const override { return ColliderShape::Capsule; }
   void describe(physics_detail::ShapeDesc& out) const override;
-  static void reflect(Reflect<CapsuleCollider>& r);
 };
 
 // The capsule of a walking character, upright. It is a solid collider like
@@ -124,16 +117,15 @@ class CapsuleCollider : public Collider {
 class CharacterController : public Collider {
   SAVIA_COMPONENT(CharacterController)
  public:
-  glm::vec3 center{0};
-  float radius = 0.5f;
-  float height = 2;
-  float slopeLimit = 45;
-  float stepOffset = 0.3f;
-  float skinWidth = 0.08f;
+  SAVIA_FIELD(glm::vec3, center){0};
+  SAVIA_FIELD(float, radius) = 0.5f;
+  SAVIA_FIELD(float, height) = 2;
+  SAVIA_FIELD(float, slopeLimit) = 45;
+  SAVIA_FIELD(float, stepOffset) = 0.3f;
+  SAVIA_FIELD(float, skinWidth) = 0.08f;
 
   ColliderShape shape() const override { return ColliderShape::Capsule; }
   void describe(physics_detail::ShapeDesc& out) const override;
-  static void reflect(Reflect<CharacterController>& r);
 };
 
 // A static triangle mesh (buildings, rocks). `triangles` holds three vertex
@@ -142,12 +134,11 @@ class CharacterController : public Collider {
 class MeshCollider : public Collider {
   SAVIA_COMPONENT(MeshCollider)
  public:
-  std::vector<glm::vec3> vertices;  // object-local
-  std::vector<int> triangles;
+  SAVIA_FIELD(std::vector<glm::vec3>, vertices);  // object-local
+  SAVIA_FIELD(std::vector<int>, triangles);
 
   ColliderShape shape() const override { return ColliderShape::Mesh; }
   void describe(physics_detail::ShapeDesc& out) const override;
-  static void reflect(Reflect<MeshCollider>& r);
 };
 
 // Ground as a height field laid from the object's position over
@@ -157,14 +148,13 @@ class MeshCollider : public Collider {
 class TerrainCollider : public Collider {
   SAVIA_COMPONENT(TerrainCollider)
  public:
-  glm::vec3 size{100, 30, 100};
-  int samplesX = 0;
-  int samplesZ = 0;
-  std::vector<float> heights;
+  SAVIA_FIELD(glm::vec3, size){100, 30, 100};
+  SAVIA_FIELD(int, samplesX) = 0;
+  SAVIA_FIELD(int, samplesZ) = 0;
+  SAVIA_FIELD(std::vector<float>, heights);
 
   ColliderShape shape() const override { return ColliderShape::Terrain; }
   void describe(physics_detail::ShapeDesc& out) const override;
-  static void reflect(Reflect<TerrainCollider>& r);
 };
 
 }  // namespace savia

@@ -16,21 +16,6 @@ RigidBody::~RigidBody() {
   if (entry_) entry_->scene->removeBody(*this);
 }
 
-void RigidBody::reflect(Reflect<RigidBody>& r) {
-  r.field("mass", &RigidBody::mass)
-      .field("drag", &RigidBody::drag)
-      .field("angularDrag", &RigidBody::angularDrag)
-      .field("useGravity", &RigidBody::useGravity)
-      .field("isKinematic", &RigidBody::isKinematic)
-      .field("freezeRotation", &RigidBody::freezeRotation)
-      .field("freezeRotationX", &RigidBody::freezeRotationX)
-      .field("freezeRotationY", &RigidBody::freezeRotationY)
-      .field("freezeRotationZ", &RigidBody::freezeRotationZ)
-      .field("freezePositionX", &RigidBody::freezePositionX)
-      .field("freezePositionY", &RigidBody::freezePositionY)
-      .field("freezePositionZ", &RigidBody::freezePositionZ);
-}
-
 void RigidBody::onEnable() { world().service<PhysicsService>().scene_->addBody(*this); }
 
 void RigidBody::onDisable() {

@@ -34,20 +34,18 @@ class RigidBody : public Component {
   ~RigidBody() override;
 
   // Tuning, read again at every physics step (write them at any time).
-  float mass = 1;             // > 0
-  float drag = 0;             // linear damping per second (any value >= 0)
-  float angularDrag = 0.05f;  // angular damping per second
-  bool useGravity = true;
-  bool isKinematic = false;   // moved only by its transform; pushes others
-  bool freezeRotation = false;  // all three axes
-  bool freezeRotationX = false;
-  bool freezeRotationY = false;
-  bool freezeRotationZ = false;
-  bool freezePositionX = false;
-  bool freezePositionY = false;
-  bool freezePositionZ = false;
-
-  static void reflect(Reflect<RigidBody>& r);
+  SAVIA_FIELD(float, mass) = 1;             // > 0
+  SAVIA_FIELD(float, drag) = 0;             // linear damping per second (any value >= 0)
+  SAVIA_FIELD(float, angularDrag) = 0.05f;  // angular damping per second
+  SAVIA_FIELD(bool, useGravity) = true;
+  SAVIA_FIELD(bool, isKinematic) = false;   // moved only by its transform; pushes others
+  SAVIA_FIELD(bool, freezeRotation) = false;  // all three axes
+  SAVIA_FIELD(bool, freezeRotationX) = false;
+  SAVIA_FIELD(bool, freezeRotationY) = false;
+  SAVIA_FIELD(bool, freezeRotationZ) = false;
+  SAVIA_FIELD(bool, freezePositionX) = false;
+  SAVIA_FIELD(bool, freezePositionY) = false;
+  SAVIA_FIELD(bool, freezePositionZ) = false;
 
   // World-space velocity (units/s) and angular velocity (radians/s). Setting
   // them takes effect at once, also before the body's first step.

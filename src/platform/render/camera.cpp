@@ -41,17 +41,6 @@ float safeDepth(float z) {
 
 SAVIA_REGISTER(Camera)
 
-void Camera::reflect(Reflect<Camera>& r) {
-  r.field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClipPlane", &Camera::nearClipPlane)
-      .field("farClipPlane", &Camera::farClipPlane)
-      .field("depth", &Camera::depth)
-      .field("cullingMask", &Camera::cullingMask)
-      .field("backgroundColor", &Camera::backgroundColor)
-      .field("targetTexture", &Camera::targetTexture)
-      .field("reflection", &Camera::reflection);
-}
-
 void Camera::awake() {
   if (!(fieldOfView >= kMinFov && fieldOfView <= kMaxFov)) {
     world().log().error("Cámara \"{0}\": fieldOfView {1} fuera de rango; se usa 60", gameObject().path(), fieldOfView);

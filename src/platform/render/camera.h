@@ -21,16 +21,14 @@ class World;
 class Camera : public Component {
   SAVIA_COMPONENT(Camera)
  public:
-  float fieldOfView = 60;        // vertical, degrees
-  float nearClipPlane = 0.3f;
-  float farClipPlane = 1000;
-  float depth = 0;               // draw order: lower first, the highest ends on top
-  LayerMask cullingMask = LayerMask::everything();
-  Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-  Asset<RenderTexture> targetTexture;  // empty: draws to the screen
-  bool reflection = false;             // mirrored view for a water plane
-
-  static void reflect(Reflect<Camera>& r);
+  SAVIA_FIELD(float, fieldOfView) = 60;        // vertical, degrees
+  SAVIA_FIELD(float, nearClipPlane) = 0.3f;
+  SAVIA_FIELD(float, farClipPlane) = 1000;
+  SAVIA_FIELD(float, depth) = 0;               // draw order: lower first, the highest ends on top
+  SAVIA_FIELD(LayerMask, cullingMask) = LayerMask::everything();
+  SAVIA_FIELD(Color, backgroundColor){0.19f, 0.30f, 0.47f, 1};
+  SAVIA_FIELD(Asset<RenderTexture>, targetTexture);  // empty: draws to the screen
+  SAVIA_FIELD(bool, reflection) = false;             // mirrored view for a water plane
 
   // The camera the player looks through: the first active and enabled camera
   // on an object tagged "MainCamera"; failing that, the first active and

@@ -18,14 +18,12 @@ constexpr std::array<std::string_view, 3> enumNames(LightShadows) { return {"Non
 class Light : public Component {
   SAVIA_COMPONENT(Light)
  public:
-  LightType lightType = LightType::Point;  // "type" in data files
-  Color color = Color::white();
-  float intensity = 1;
-  float range = 10;       // point and spot
-  float spotAngle = 30;   // full cone angle, degrees
-  LightShadows shadows = LightShadows::None;
-
-  static void reflect(Reflect<Light>& r);
+  SAVIA_NAMED_FIELD("type", LightType, lightType) = LightType::Point;  // "type" in data files
+  SAVIA_FIELD(Color, color) = Color::white();
+  SAVIA_FIELD(float, intensity) = 1;
+  SAVIA_FIELD(float, range) = 10;       // point and spot
+  SAVIA_FIELD(float, spotAngle) = 30;   // full cone angle, degrees
+  SAVIA_FIELD(LightShadows, shadows) = LightShadows::None;
 };
 
 }  // namespace savia

@@ -7,14 +7,6 @@ namespace savia {
 
 SAVIA_REGISTER(LineRenderer)
 
-void LineRenderer::reflect(Reflect<LineRenderer>& r) {
-  r.field("positions", &LineRenderer::positions)
-      .field("width", &LineRenderer::width)
-      .field("color", &LineRenderer::color)
-      .field("useWorldSpace", &LineRenderer::useWorldSpace)
-      .field("loop", &LineRenderer::loop);
-}
-
 void LineRenderer::setPositionCount(int count) {
   if (count < 0) {
     world().log().error("LineRenderer \"{0}\": número de puntos negativo ({1})", gameObject().path(), count);

@@ -14,13 +14,11 @@ namespace savia {
 class LineRenderer : public Component {
   SAVIA_COMPONENT(LineRenderer)
  public:
-  std::vector<glm::vec3> positions{glm::vec3(0), glm::vec3(0, 0, 1)};
-  float width = 0.1f;
-  Color color = Color::white();
-  bool useWorldSpace = true;  // false: positions are in the object's local space
-  bool loop = false;          // joins the last point back to the first
-
-  static void reflect(Reflect<LineRenderer>& r);
+  SAVIA_FIELD(std::vector<glm::vec3>, positions){glm::vec3(0), glm::vec3(0, 0, 1)};
+  SAVIA_FIELD(float, width) = 0.1f;
+  SAVIA_FIELD(Color, color) = Color::white();
+  SAVIA_FIELD(bool, useWorldSpace) = true;  // false: positions are in the object's local space
+  SAVIA_FIELD(bool, loop) = false;          // joins the last point back to the first
 
   int positionCount() const { return static_cast<int>(positions.size()); }
   // Growing keeps the existing points and adds copies of the last one (or the

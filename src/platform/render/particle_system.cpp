@@ -29,24 +29,6 @@ json FieldCodec<FloatRange>::save(const FloatRange& r) {
 
 SAVIA_REGISTER(ParticleSystem)
 
-void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
-  r.field("duration", &ParticleSystem::duration)
-      .field("loop", &ParticleSystem::loop)
-      .field("playOnAwake", &ParticleSystem::playOnAwake)
-      .field("startLifetime", &ParticleSystem::startLifetime)
-      .field("startSpeed", &ParticleSystem::startSpeed)
-      .field("startSize", &ParticleSystem::startSize)
-      .field("startColor", &ParticleSystem::startColor)
-      .field("gravityModifier", &ParticleSystem::gravityModifier)
-      .field("rateOverTime", &ParticleSystem::rateOverTime)
-      .field("burstCount", &ParticleSystem::burstCount)
-      .field("maxParticles", &ParticleSystem::maxParticles)
-      .field("shapeAngle", &ParticleSystem::shapeAngle)
-      .field("shapeRadius", &ParticleSystem::shapeRadius)
-      .field("simulationSpace", &ParticleSystem::simulationSpace)
-      .field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
-}
-
 void ParticleSystem::awake() {
   // Its own generator: effects must not shift the game's seeded draws.
   std::uint64_t seed = world().options().seed * 0x9E3779B97F4A7C15ull;

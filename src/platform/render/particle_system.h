@@ -55,23 +55,21 @@ struct Particle {
 class ParticleSystem : public Component {
   SAVIA_COMPONENT(ParticleSystem)
  public:
-  float duration = 5;
-  bool loop = true;
-  bool playOnAwake = true;       // plays whenever its object becomes active
-  FloatRange startLifetime{5};
-  FloatRange startSpeed{5};
-  FloatRange startSize{1};
-  Color startColor = Color::white();
-  float gravityModifier = 0;     // times 9.81 downwards
-  float rateOverTime = 10;       // particles per second while emitting
-  int burstCount = 0;            // particles at the start of every cycle
-  int maxParticles = 1000;
-  float shapeAngle = 25;         // cone half-angle, degrees
-  float shapeRadius = 0;
-  ParticleSpace simulationSpace = ParticleSpace::Local;
-  bool useUnscaledTime = false;
-
-  static void reflect(Reflect<ParticleSystem>& r);
+  SAVIA_FIELD(float, duration) = 5;
+  SAVIA_FIELD(bool, loop) = true;
+  SAVIA_FIELD(bool, playOnAwake) = true;       // plays whenever its object becomes active
+  SAVIA_FIELD(FloatRange, startLifetime){5};
+  SAVIA_FIELD(FloatRange, startSpeed){5};
+  SAVIA_FIELD(FloatRange, startSize){1};
+  SAVIA_FIELD(Color, startColor) = Color::white();
+  SAVIA_FIELD(float, gravityModifier) = 0;     // times 9.81 downwards
+  SAVIA_FIELD(float, rateOverTime) = 10;       // particles per second while emitting
+  SAVIA_FIELD(int, burstCount) = 0;            // particles at the start of every cycle
+  SAVIA_FIELD(int, maxParticles) = 1000;
+  SAVIA_FIELD(float, shapeAngle) = 25;         // cone half-angle, degrees
+  SAVIA_FIELD(float, shapeRadius) = 0;
+  SAVIA_FIELD(ParticleSpace, simulationSpace) = ParticleSpace::Local;
+  SAVIA_FIELD(bool, useUnscaledTime) = false;
 
   // Starts a cycle from the beginning, unless it is already playing (then
   // only a pause is lifted). Does nothing while its object is inactive.

@@ -28,14 +28,6 @@ std::vector<QualityLevel> defaultLevels() {
 }
 }  // namespace
 
-void QualityLevel::reflect(Reflect<QualityLevel>& r) {
-  r.field("name", &QualityLevel::name)
-      .field("globalTextureMipmapLimit", &QualityLevel::globalTextureMipmapLimit)
-      .field("shadows", &QualityLevel::shadows)
-      .field("terrainDetailDensityScale", &QualityLevel::terrainDetailDensityScale)
-      .field("vSyncCount", &QualityLevel::vSyncCount);
-}
-
 QualitySettings::QualitySettings(World& world) : Service(world, ServiceStage::Devices), levels_(defaultLevels()) {
   const QualityLevel& top = levels_.back();
   requested_.qualityLevel = static_cast<int>(levels_.size()) - 1;

@@ -21,12 +21,12 @@ constexpr std::array<std::string_view, 3> enumNames(FullScreenMode) {
 
 // The values a quality level sets when it is selected.
 struct QualityLevel {
-  std::string name;
-  int globalTextureMipmapLimit = 0;
-  ShadowQuality shadows = ShadowQuality::All;
-  float terrainDetailDensityScale = 1;
-  int vSyncCount = 1;
-  static void reflect(Reflect<QualityLevel>& r);
+  SAVIA_RECORD(QualityLevel)
+  SAVIA_FIELD(std::string, name);
+  SAVIA_FIELD(int, globalTextureMipmapLimit) = 0;
+  SAVIA_FIELD(ShadowQuality, shadows) = ShadowQuality::All;
+  SAVIA_FIELD(float, terrainDetailDensityScale) = 1;
+  SAVIA_FIELD(int, vSyncCount) = 1;
 };
 
 // Everything the renderer and the window read for quality and display.

@@ -8,20 +8,6 @@
 
 namespace savia {
 
-void Environment::reflect(Reflect<Environment>& r) {
-  r.field("fog", &Environment::fog)
-      .field("fogMode", &Environment::fogMode)
-      .field("fogColor", &Environment::fogColor)
-      .field("fogDensity", &Environment::fogDensity)
-      .field("fogStartDistance", &Environment::fogStartDistance)
-      .field("fogEndDistance", &Environment::fogEndDistance)
-      .field("skyTopColor", &Environment::skyTopColor)
-      .field("skyHorizonColor", &Environment::skyHorizonColor)
-      .field("skyBottomColor", &Environment::skyBottomColor)
-      .field("ambientLight", &Environment::ambientLight)
-      .field("ambientIntensity", &Environment::ambientIntensity);
-}
-
 RenderSettings::RenderSettings(World& world) : Service(world) {
   // A replacing load brings its own surroundings; an additive one keeps the
   // current ones. The scene's objects are awake by now, so its
@@ -52,8 +38,6 @@ float RenderSettings::fogFactor(float distance) const {
 }
 
 SAVIA_REGISTER(SceneEnvironment)
-
-void SceneEnvironment::reflect(Reflect<SceneEnvironment>& r) { r.field("environment", &SceneEnvironment::environment); }
 
 void SceneEnvironment::onEnable() { world().service<RenderSettings>().setEnvironment(environment); }
 

@@ -17,19 +17,19 @@ constexpr std::array<std::string_view, 3> enumNames(FogMode) { return {"Linear",
 
 // The look of a scene's surroundings: fog, sky gradient and ambient light.
 struct Environment {
-  bool fog = false;
-  FogMode fogMode = FogMode::ExponentialSquared;
-  Color fogColor{0.5f, 0.5f, 0.5f, 1};
-  float fogDensity = 0.01f;          // exponential modes
-  float fogStartDistance = 0;        // linear mode
-  float fogEndDistance = 300;
-  Color skyTopColor{0.25f, 0.45f, 0.8f, 1};
-  Color skyHorizonColor{0.75f, 0.85f, 0.95f, 1};
-  Color skyBottomColor{0.35f, 0.33f, 0.3f, 1};
-  Color ambientLight{0.4f, 0.4f, 0.45f, 1};
-  float ambientIntensity = 1;
+  SAVIA_RECORD(Environment)
+  SAVIA_FIELD(bool, fog) = false;
+  SAVIA_FIELD(FogMode, fogMode) = FogMode::ExponentialSquared;
+  SAVIA_FIELD(Color, fogColor){0.5f, 0.5f, 0.5f, 1};
+  SAVIA_FIELD(float, fogDensity) = 0.01f;          // exponential modes
+  SAVIA_FIELD(float, fogStartDistance) = 0;        // linear mode
+  SAVIA_FIELD(float, fogEndDistance) = 300;
+  SAVIA_FIELD(Color, skyTopColor){0.25f, 0.45f, 0.8f, 1};
+  SAVIA_FIELD(Color, skyHorizonColor){0.75f, 0.85f, 0.95f, 1};
+  SAVIA_FIELD(Color, skyBottomColor){0.35f, 0.33f, 0.3f, 1};
+  SAVIA_FIELD(Color, ambientLight){0.4f, 0.4f, 0.45f, 1};
+  SAVIA_FIELD(float, ambientIntensity) = 1;
 
-  static void reflect(Reflect<Environment>& r);
   friend bool operator==(const Environment&, const Environment&) = default;
 };
 
@@ -57,8 +57,7 @@ class RenderSettings : public Service {
 class SceneEnvironment : public Component {
   SAVIA_COMPONENT(SceneEnvironment)
  public:
-  Environment environment;
-  static void reflect(Reflect<SceneEnvironment>& r);
+  SAVIA_FIELD(Environment, environment);
   void onEnable() override;
 };
 

@@ -105,15 +105,6 @@ json FieldCodec<Material>::save(const Material& m) {
 
 SAVIA_REGISTER(Renderer)
 
-void Renderer::reflect(Reflect<Renderer>& r) {
-  r.field("mesh", &Renderer::mesh)
-      .field("model", &Renderer::model)
-      .field("color", &Renderer::color)
-      .field("castShadows", &Renderer::castShadows)
-      .field("receiveShadows", &Renderer::receiveShadows)
-      .field("material", &Renderer::material);
-}
-
 void Renderer::awake() {
   modelFile_.clear();
   if (mesh != MeshKind::Model) return;

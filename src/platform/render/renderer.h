@@ -55,14 +55,12 @@ constexpr std::array<std::string_view, 6> enumNames(MeshKind) {
 class Renderer : public Component {
   SAVIA_COMPONENT(Renderer)
  public:
-  MeshKind mesh = MeshKind::Box;
-  std::string model;               // assets-relative model path, for MeshKind::Model
-  Color color = Color::white();    // the main colour
-  bool castShadows = true;
-  bool receiveShadows = true;
-  Material material;               // this renderer's own copy (clones copy it)
-
-  static void reflect(Reflect<Renderer>& r);
+  SAVIA_FIELD(MeshKind, mesh) = MeshKind::Box;
+  SAVIA_FIELD(std::string, model);               // assets-relative model path, for MeshKind::Model
+  SAVIA_FIELD(Color, color) = Color::white();    // the main colour
+  SAVIA_FIELD(bool, castShadows) = true;
+  SAVIA_FIELD(bool, receiveShadows) = true;
+  SAVIA_FIELD(Material, material);               // this renderer's own copy (clones copy it)
 
   // The model file, or empty (with an error logged once on awake) when the
   // mesh needs one and it is missing or outside the assets folder.

@@ -13,15 +13,13 @@ namespace savia {
 class Terrain : public Component {
   SAVIA_COMPONENT(Terrain)
  public:
-  glm::vec3 size{100, 30, 100};
-  float detailObjectDensity = 1;
-  float detailObjectDistance = 80;
-  float wavingGrassStrength = 0.5f;
-  float wavingGrassSpeed = 0.5f;
-  float wavingGrassAmount = 0.5f;
-  Color wavingGrassTint{0.7f, 0.6f, 0.5f, 1};
-
-  static void reflect(Reflect<Terrain>& r);
+  SAVIA_FIELD(glm::vec3, size){100, 30, 100};
+  SAVIA_FIELD(float, detailObjectDensity) = 1;
+  SAVIA_FIELD(float, detailObjectDistance) = 80;
+  SAVIA_FIELD(float, wavingGrassStrength) = 0.5f;
+  SAVIA_FIELD(float, wavingGrassSpeed) = 0.5f;
+  SAVIA_FIELD(float, wavingGrassAmount) = 0.5f;
+  SAVIA_FIELD(Color, wavingGrassTint){0.7f, 0.6f, 0.5f, 1};
 };
 
 }  // namespace savia

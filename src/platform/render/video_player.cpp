@@ -9,15 +9,6 @@ namespace savia {
 
 SAVIA_REGISTER(VideoPlayer)
 
-void VideoPlayer::reflect(Reflect<VideoPlayer>& r) {
-  r.field("clip", &VideoPlayer::clip)
-      .field("clipDuration", &VideoPlayer::clipDuration)
-      .field("playOnAwake", &VideoPlayer::playOnAwake)
-      .field("isLooping", &VideoPlayer::isLooping)
-      .field("playbackSpeed", &VideoPlayer::playbackSpeed)
-      .field("useGameTime", &VideoPlayer::useGameTime);
-}
-
 bool VideoPlayer::isPrepared() const {
   return prepared_ || (preparing_ && world().time().frameCount > prepareFrame_);
 }

@@ -16,14 +16,12 @@ class VideoPlayer;
 class VideoPlayer : public Component {
   SAVIA_COMPONENT(VideoPlayer)
  public:
-  std::string clip;          // assets-relative path, informative for now
-  float clipDuration = 0;    // seconds
-  bool playOnAwake = true;
-  bool isLooping = false;
-  float playbackSpeed = 1;
-  bool useGameTime = false;
-
-  static void reflect(Reflect<VideoPlayer>& r);
+  SAVIA_FIELD(std::string, clip);          // assets-relative path, informative for now
+  SAVIA_FIELD(float, clipDuration) = 0;    // seconds
+  SAVIA_FIELD(bool, playOnAwake) = true;
+  SAVIA_FIELD(bool, isLooping) = false;
+  SAVIA_FIELD(float, playbackSpeed) = 1;
+  SAVIA_FIELD(bool, useGameTime) = false;
 
   void prepare();
   // Not while inactive or disabled (a warning). Unprepared: isPlaying() turns

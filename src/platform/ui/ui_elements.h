@@ -15,11 +15,9 @@ class GameObject;
 
 // A level-set listener: a named message sent to an object.
 struct UiListener {
-  Handle<GameObject> target;
-  std::string message;
-  static void reflect(Reflect<UiListener>& r) {
-    r.field("target", &UiListener::target).field("message", &UiListener::message);
-  }
+  SAVIA_RECORD(UiListener)
+  SAVIA_FIELD(Handle<GameObject>, target);
+  SAVIA_FIELD(std::string, message);
 };
 
 // A click (or similar) event. The listeners a level sets stay for good; the
@@ -71,48 +69,31 @@ constexpr std::array<std::string_view, 9> enumNames(UiTextAnchor) {
 class UiImage : public Component {
   SAVIA_COMPONENT(UiImage)
  public:
-  Color color = Color::white();
-  std::string sprite;  // sprite name; empty draws a plain rectangle
-  UiImageType imageType = UiImageType::Simple;
-  UiFillMethod fillMethod = UiFillMethod::Radial360;  // used when `imageType` is Filled
-  int fillOrigin = 0;
-  bool fillClockwise = true;
-  bool raycastTarget = true;
+  SAVIA_FIELD(Color, color) = Color::white();
+  SAVIA_FIELD(std::string, sprite);  // sprite name; empty draws a plain rectangle
+  SAVIA_FIELD(UiImageType, imageType) = UiImageType::Simple;
+  SAVIA_FIELD(UiFillMethod, fillMethod) = UiFillMethod::Radial360;  // used when `imageType` is Filled
+  SAVIA_FIELD(int, fillOrigin) = 0;
+  SAVIA_FIELD(bool, fillClockwise) = true;
+  SAVIA_FIELD(bool, raycastTarget) = true;
 
-  static void reflect(Reflect<UiImage>& r) {
-    r.field("color", &UiImage::color)
-     .field("sprite", &UiImage::sprite)
-     .field("imageType", &UiImage::imageType)
-     .field("fillMethod", &UiImage::fillMethod)
-     .field("fillOrigin", &UiImage::fillOrigin)
-     .field("fillClockwise", &UiImage::fillClockwise)
-     .field("fillAmount", &UiImage::fillAmount_)
-     .field("raycastTarget", &UiImage::raycastTarget);
-  }
   float fillAmount() const;  // always within 0..1
   void setFillAmount(float amount);
   void awake() override;
 
  private:
-  float fillAmount_ = 1;
+  SAVIA_NAMED_FIELD("fillAmount", float, fillAmount_) = 1;
 };
 
 class UiText : public Component {
   SAVIA_COMPONENT(UiText)
  public:
-  std::string text;
-  Color color = Color::white();
-  int fontSize = 14;
-  UiTextAnchor alignment = UiTextAnchor::UpperLeft;
-  bool raycastTarget = true;
+  SAVIA_FIELD(std::string, text);
+  SAVIA_FIELD(Color, color) = Color::white();
+  SAVIA_FIELD(int, fontSize) = 14;
+  SAVIA_FIELD(UiTextAnchor, alignment) = UiTextAnchor::UpperLeft;
+  SAVIA_FIELD(bool, raycastTarget) = true;
 
-  static void reflect(Reflect<UiText>& r) {
-    r.field("text", &UiText::text)
-     .field("color", &UiText::color)
-     .field("fontSize", &UiText::fontSize)
-     .field("alignment", &UiText::alignment)
-     .field("raycastTarget", &UiText::raycastTarget);
-  }
   void awake() override;
 };
 
@@ -121,17 +102,10 @@ class UiText : public Component {
 class UiCanvasGroup : public Component {
   SAVIA_COMPONENT(UiCanvasGroup)
  public:
-  float alpha = 1;
-  bool interactable = true;
-  bool blocksRaycasts = true;
-  bool ignoreParentGroups = false;
-
-  static void reflect(Reflect<UiCanvasGroup>& r) {
-    r.field("alpha", &UiCanvasGroup::alpha)
-     .field("interactable", &UiCanvasGroup::interactable)
-     .field("blocksRaycasts", &UiCanvasGroup::blocksRaycasts)
-     .field("ignoreParentGroups", &UiCanvasGroup::ignoreParentGroups);
-  }
+  SAVIA_FIELD(float, alpha) = 1;
+  SAVIA_FIELD(bool, interactable) = true;
+  SAVIA_FIELD(bool, blocksRaycasts) = true;
+  SAVIA_FIELD(bool, ignoreParentGroups) = false;
 };
 
 // The combined effect of the enabled groups on an object and its ancestors
@@ -143,12 +117,9 @@ bool uiGroupBlocksRaycasts(const GameObject& object);
 class UiButton : public Component {
   SAVIA_COMPONENT(UiButton)
  public:
-  bool interactable = true;
-  UiEvent onClick;
+  SAVIA_FIELD(bool, interactable) = true;
+  SAVIA_FIELD(UiEvent, onClick);
 
-  static void reflect(Reflect<UiButton>& r) {
-    r.field("interactable", &UiButton::interactable).field("onClick", &UiButton::onClick);
-  }
   // Its own flag and every enclosing canvas group.
   bool isInteractable() const;
   // A press from code or a script: clicks only when active, enabled and
@@ -169,12 +140,9 @@ class UiButton : public Component {
 class EventSystem : public Component {
   SAVIA_COMPONENT(EventSystem)
  public:
-  Handle<GameObject> firstSelected;
-  KeyCode submitKey{"Return"};
+  SAVIA_FIELD(Handle<GameObject>, firstSelected);
+  SAVIA_FIELD(KeyCode, submitKey){"Return"};
 
-  static void reflect(Reflect<EventSystem>& r) {
-    r.field("firstSelected", &EventSystem::firstSelected).field("submitKey", &EventSystem::submitKey);
-  }
   // The first active, enabled event system, or null.
   static EventSystem* current(World& world);
   void setSelected(GameObject* object);

@@ -20,26 +20,17 @@ constexpr std::array<std::string_view, 3> enumNames(UiAxisOptions) { return {"Bo
 class UiJoystick : public Component {
   SAVIA_COMPONENT(UiJoystick)
  public:
-  float handleRange = 50;  // pixels of travel for a full push
-  float deadZone = 0;      // pushes shorter than this read zero
-  UiAxisOptions axisOptions = UiAxisOptions::Both;
-  Handle<UiRect> handleRect;  // the knob, moved to value * handleRange
-  KeyCode keyUp, keyDown, keyLeft, keyRight;  // "None": not bound
-  int mouseButton = -1;                       // -1: not bound
-  glm::vec2 mouseButtonValue{0, 1};           // value while that button is held
-
-  static void reflect(Reflect<UiJoystick>& r) {
-    r.field("handleRange", &UiJoystick::handleRange)
-     .field("deadZone", &UiJoystick::deadZone)
-     .field("axisOptions", &UiJoystick::axisOptions)
-     .field("handleRect", &UiJoystick::handleRect)
-     .field("keyUp", &UiJoystick::keyUp)
-     .field("keyDown", &UiJoystick::keyDown)
-     .field("keyLeft", &UiJoystick::keyLeft)
-     .field("keyRight", &UiJoystick::keyRight)
-     .field("mouseButton", &UiJoystick::mouseButton)
-     .field("mouseButtonValue", &UiJoystick::mouseButtonValue);
-  }
+  SAVIA_FIELD(float, handleRange) = 50;  // pixels of travel for a full push
+  SAVIA_FIELD(float, deadZone) = 0;      // pushes shorter than this read zero
+  SAVIA_FIELD(UiAxisOptions, axisOptions) = UiAxisOptions::Both;
+  SAVIA_FIELD(Handle<UiRect>, handleRect);  // the knob, moved to value * handleRange
+  // Keys that push the stick ("None": not bound).
+  SAVIA_FIELD(KeyCode, keyUp);
+  SAVIA_FIELD(KeyCode, keyDown);
+  SAVIA_FIELD(KeyCode, keyLeft);
+  SAVIA_FIELD(KeyCode, keyRight);
+  SAVIA_FIELD(int, mouseButton) = -1;                       // -1: not bound
+  SAVIA_FIELD(glm::vec2, mouseButtonValue){0, 1};           // value while that button is held
 
   float horizontal() const { return value_.x; }
   float vertical() const { return value_.y; }

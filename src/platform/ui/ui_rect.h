@@ -22,15 +22,10 @@ struct ScreenRect {
 class UiCanvas : public Component {
   SAVIA_COMPONENT(UiCanvas)
  public:
-  int sortingOrder = 0;                 // higher draws later, on top
-  glm::vec2 referenceResolution{0, 0};  // [0, 0]: one layout unit per pixel
-  float matchWidthOrHeight = 0;         // 0 follows the width, 1 the height
+  SAVIA_FIELD(int, sortingOrder) = 0;                 // higher draws later, on top
+  SAVIA_FIELD(glm::vec2, referenceResolution){0, 0};  // [0, 0]: one layout unit per pixel
+  SAVIA_FIELD(float, matchWidthOrHeight) = 0;         // 0 follows the width, 1 the height
 
-  static void reflect(Reflect<UiCanvas>& r) {
-    r.field("sortingOrder", &UiCanvas::sortingOrder)
-     .field("referenceResolution", &UiCanvas::referenceResolution)
-     .field("matchWidthOrHeight", &UiCanvas::matchWidthOrHeight);
-  }
   // Pixels per layout unit for the current screen.
   float scaleFactor() const;
   void awake() override;
@@ -42,19 +37,12 @@ class UiCanvas : public Component {
 class UiRect : public Component {
   SAVIA_COMPONENT(UiRect)
  public:
-  glm::vec2 anchorMin{0.5f, 0.5f};
-  glm::vec2 anchorMax{0.5f, 0.5f};
-  glm::vec2 pivot{0.5f, 0.5f};
-  glm::vec2 anchoredPosition{0, 0};  // pivot offset from the anchors' reference point
-  glm::vec2 sizeDelta{100, 100};     // the size when the anchors meet; added to their span otherwise
+  SAVIA_FIELD(glm::vec2, anchorMin){0.5f, 0.5f};
+  SAVIA_FIELD(glm::vec2, anchorMax){0.5f, 0.5f};
+  SAVIA_FIELD(glm::vec2, pivot){0.5f, 0.5f};
+  SAVIA_FIELD(glm::vec2, anchoredPosition){0, 0};  // pivot offset from the anchors' reference point
+  SAVIA_FIELD(glm::vec2, sizeDelta){100, 100};     // the size when the anchors meet; added to their span otherwise
 
-  static void reflect(Reflect<UiRect>& r) {
-    r.field("anchorMin", &UiRect::anchorMin)
-     .field("anchorMax", &UiRect::anchorMax)
-     .field("pivot", &UiRect::pivot)
-     .field("anchoredPosition", &UiRect::anchoredPosition)
-     .field("sizeDelta", &UiRect::sizeDelta);
-  }
   ScreenRect screenRect() const;
   glm::vec2 screenPivot() const;
   // The rectangle's size in layout units, before any scale.

@@ -23,7 +23,6 @@ Asset<AudioClip> tone(double seconds, const std::string& name = "tono") {
 class AudioProbe : public Component {
   SAVIA_COMPONENT(AudioProbe)
  public:
-  static void reflect(Reflect<AudioProbe>&) {}
   bool playNext = false;
   std::vector<bool> playing;
   std::vector<float> times;
@@ -44,7 +43,6 @@ SAVIA_REGISTER(AudioProbe)
 class AudioMuteOnAwake : public Component {
   SAVIA_COMPONENT(AudioMuteOnAwake)
  public:
-  static void reflect(Reflect<AudioMuteOnAwake>&) {}
   void awake() override {
     if (auto* s = gameObject().getComponent<AudioSource>()) s->playOnAwake = false;
   }

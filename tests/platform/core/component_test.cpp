@@ -14,11 +14,10 @@ std::vector<std::string>* gCalls = nullptr;
 class PruebaReceptor : public Component {
   SAVIA_COMPONENT(PruebaReceptor)
  public:
-  std::string label = "r";
+  SAVIA_FIELD(std::string, label) = "r";
   std::function<void(PruebaReceptor&)> whenPinged;
   static void reflect(Reflect<PruebaReceptor>& r) {
-    r.field("label", &PruebaReceptor::label)
-        .message<&PruebaReceptor::ActualizarBarraDeVida>("ActualizarBarraDeVida")
+    r.message<&PruebaReceptor::ActualizarBarraDeVida>("ActualizarBarraDeVida")
         .message<&PruebaReceptor::Ping>("Ping");
   }
   void ActualizarBarraDeVida() { record("ActualizarBarraDeVida"); }
@@ -36,7 +35,6 @@ SAVIA_REGISTER(PruebaReceptor)
 class PruebaMudo : public Component {
   SAVIA_COMPONENT(PruebaMudo)
  public:
-  static void reflect(Reflect<PruebaMudo>&) {}
 };
 SAVIA_REGISTER(PruebaMudo)
 

@@ -8,14 +8,12 @@ namespace {
 class PruebaBase : public Component {
   SAVIA_COMPONENT(PruebaBase)
  public:
-  static void reflect(Reflect<PruebaBase>&) {}
 };
 SAVIA_REGISTER(PruebaBase)
 
 class PruebaDerivada : public PruebaBase {
   SAVIA_COMPONENT(PruebaDerivada)
  public:
-  static void reflect(Reflect<PruebaDerivada>&) {}
 };
 SAVIA_REGISTER(PruebaDerivada)
 

@@ -17,8 +17,7 @@ std::vector<std::string>* gTrace = nullptr;
 class Tracer : public Component {
   SAVIA_COMPONENT(Tracer)
  public:
-  std::string label = "t";
-  static void reflect(Reflect<Tracer>& r) { r.field("label", &Tracer::label); }
+  SAVIA_FIELD(std::string, label) = "t";
   void note(const char* hook) {
     if (gTrace) gTrace->push_back(label + "." + hook);
   }
@@ -41,8 +40,7 @@ SAVIA_REGISTER(Tracer)
 class DestroyWith : public Component {
   SAVIA_COMPONENT(DestroyWith)
  public:
-  Handle<GameObject> other;
-  static void reflect(Reflect<DestroyWith>& r) { r.field("other", &DestroyWith::other); }
+  SAVIA_FIELD(Handle<GameObject>, other);
   void onDestroy() override {
     if (other) world().destroy(*other);
   }
@@ -60,7 +58,6 @@ class LateOnlyBase : public Component {
 class LateOnly : public LateOnlyBase {
   SAVIA_COMPONENT(LateOnly)
  public:
-  static void reflect(Reflect<LateOnly>&) {}
 };
 SAVIA_REGISTER(LateOnly)
 
@@ -264,7 +261,6 @@ TEST_F(LifecycleTest, DestroyHandlersMayDestroyMoreInTheSamePass) {
 class PruebaGancho : public Component {
   SAVIA_COMPONENT(PruebaGancho)
  public:
-  static void reflect(Reflect<PruebaGancho>&) {}
   std::function<void(PruebaGancho&)> atAwake, atEnable, atDestroy;
   void awake() override {
     if (atAwake) atAwake(*this);

@@ -11,7 +11,6 @@ namespace {
 class Recargador : public Component {
   SAVIA_COMPONENT(Recargador)
  public:
-  static void reflect(Reflect<Recargador>&) {}
   bool recargando = false;
   bool midway = false;
   int terminadas = 0;
@@ -107,7 +106,6 @@ TEST_F(RoutineSlotTest, DestroyingTheOwnerEndsTheRoutine) {
 class Preparado : public Component {
   SAVIA_COMPONENT(Preparado)
  public:
-  static void reflect(Reflect<Preparado>&) {}
   int arranques = 0;
   void start() override { ++arranques; }
   void Usar() { ensureStarted(); }

@@ -13,7 +13,6 @@ namespace {
 class FrameScript : public Component {
   SAVIA_COMPONENT(FrameScript)
  public:
-  static void reflect(Reflect<FrameScript>&) {}
   void update() override {
     if (script) script();
   }

@@ -13,34 +13,23 @@ namespace {
 std::vector<std::string>* gWoken = nullptr;
 
 struct PruebaRegistroEnlace {
-  Handle<GameObject> objetivo;
-  int peso = 0;
-  static void reflect(Reflect<PruebaRegistroEnlace>& r) {
-    r.field("objetivo", &PruebaRegistroEnlace::objetivo).field("peso", &PruebaRegistroEnlace::peso);
-  }
+  SAVIA_RECORD(PruebaRegistroEnlace)
+  SAVIA_FIELD(Handle<GameObject>, objetivo);
+  SAVIA_FIELD(int, peso) = 0;
 };
 
 // Every kind of reference a field can hold.
 class PruebaEnlaces : public Component {
   SAVIA_COMPONENT(PruebaEnlaces)
  public:
-  Handle<GameObject> objeto;
-  Handle<Transform> transformada;
-  Handle<PruebaEnlaces> componente;
-  std::vector<Handle<GameObject>> lista;
-  Template plantilla;
-  PruebaRegistroEnlace registro;
-  float valor = 1;
+  SAVIA_FIELD(Handle<GameObject>, objeto);
+  SAVIA_FIELD(Handle<Transform>, transformada);
+  SAVIA_FIELD(Handle<PruebaEnlaces>, componente);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, lista);
+  SAVIA_FIELD(Template, plantilla);
+  SAVIA_FIELD(PruebaRegistroEnlace, registro);
+  SAVIA_FIELD(float, valor) = 1;
   int noDeclarado = 0;  // plain state: not copied into clones
-  static void reflect(Reflect<PruebaEnlaces>& r) {
-    r.field("objeto", &PruebaEnlaces::objeto)
-        .field("transformada", &PruebaEnlaces::transformada)
-        .field("componente", &PruebaEnlaces::componente)
-        .field("lista", &PruebaEnlaces::lista)
-        .field("plantilla", &PruebaEnlaces::plantilla)
-        .field("registro", &PruebaEnlaces::registro)
-        .field("valor", &PruebaEnlaces::valor);
-  }
   void awake() override {
     if (gWoken) gWoken->push_back(gameObject().path());
   }

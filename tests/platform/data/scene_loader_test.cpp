@@ -19,60 +19,43 @@ constexpr std::array<std::string_view, 3> enumNames(PruebaModo) { return {"Quiet
 namespace {
 
 struct PruebaTramo {
-  float inicio = 0;
-  std::vector<int> pasos;
-  static void reflect(Reflect<PruebaTramo>& r) { r.field("inicio", &PruebaTramo::inicio).field("pasos", &PruebaTramo::pasos); }
+  SAVIA_RECORD(PruebaTramo)
+  SAVIA_FIELD(float, inicio) = 0;
+  SAVIA_FIELD(std::vector<int>, pasos);
+  SAVIA_STATE(int, recorridos) = 0;  // run-time state: never set by a file
 };
 
 // One field of every kind a data file can set.
 class PruebaDatos : public Component {
   SAVIA_COMPONENT(PruebaDatos)
  public:
-  bool activo = false;
-  int entero = 0;
-  float real = 0;
-  std::string texto;
-  glm::vec2 plano{0};
-  glm::vec3 punto{0};
-  Color color;
-  LayerMask capas;
-  KeyCode tecla;
-  Handle<GameObject> objeto;
-  Handle<Transform> transformada;
-  Handle<PruebaDatos> otro;
-  Template plantilla;
-  std::vector<Handle<GameObject>> lista;
-  std::array<float, 3> tres{};
-  PruebaTramo tramo;
-  std::vector<PruebaTramo> tramos;
-  PruebaModo modo = PruebaModo::Quieto;
-  static void reflect(Reflect<PruebaDatos>& r) {
-    r.field("activo", &PruebaDatos::activo)
-        .field("entero", &PruebaDatos::entero)
-        .field("real", &PruebaDatos::real)
-        .field("texto", &PruebaDatos::texto)
-        .field("plano", &PruebaDatos::plano)
-        .field("punto", &PruebaDatos::punto)
-        .field("color", &PruebaDatos::color)
-        .field("capas", &PruebaDatos::capas)
-        .field("tecla", &PruebaDatos::tecla)
-        .field("objeto", &PruebaDatos::objeto)
-        .field("transformada", &PruebaDatos::transformada)
-        .field("otro", &PruebaDatos::otro)
-        .field("plantilla", &PruebaDatos::plantilla)
-        .field("lista", &PruebaDatos::lista)
-        .field("tres", &PruebaDatos::tres)
-        .field("tramo", &PruebaDatos::tramo)
-        .field("tramos", &PruebaDatos::tramos)
-        .field("modo", &PruebaDatos::modo);
-  }
+  SAVIA_FIELD(bool, activo) = false;
+  SAVIA_FIELD(int, entero) = 0;
+  SAVIA_FIELD(float, real) = 0;
+  SAVIA_FIELD(std::string, texto);
+  SAVIA_FIELD(glm::vec2, plano){0};
+  SAVIA_FIELD(glm::vec3, punto){0};
+  SAVIA_FIELD(Color, color);
+  SAVIA_FIELD(LayerMask, capas);
+  SAVIA_FIELD(KeyCode, tecla);
+  SAVIA_FIELD(Handle<GameObject>, objeto);
+  SAVIA_FIELD(Handle<Transform>, transformada);
+  SAVIA_FIELD(Handle<PruebaDatos>, otro);
+  SAVIA_FIELD(Template, plantilla);
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, lista);
+  SAVIA_FIELD(std::array<float, 3>, tres){};
+  SAVIA_FIELD(PruebaTramo, tramo);
+  SAVIA_FIELD(std::vector<PruebaTramo>, tramos);
+  SAVIA_FIELD(PruebaModo, modo) = PruebaModo::Quieto;
+
+ private:
+  SAVIA_STATE(int, vecesUsado) = 0;  // run-time state: never set by a file
 };
 SAVIA_REGISTER(PruebaDatos)
 
 class PruebaOtraCosa : public Component {
   SAVIA_COMPONENT(PruebaOtraCosa)
  public:
-  static void reflect(Reflect<PruebaOtraCosa>&) {}
 };
 SAVIA_REGISTER(PruebaOtraCosa)
 
@@ -80,8 +63,7 @@ SAVIA_REGISTER(PruebaOtraCosa)
 class PruebaCualquiera : public Component {
   SAVIA_COMPONENT(PruebaCualquiera)
  public:
-  Handle<Component> componente;
-  static void reflect(Reflect<PruebaCualquiera>& r) { r.field("componente", &PruebaCualquiera::componente); }
+  SAVIA_FIELD(Handle<Component>, componente);
 };
 SAVIA_REGISTER(PruebaCualquiera)
 
@@ -227,6 +209,14 @@ TEST_F(DataFileTest, MalformedFilesAreRejectedWithTheirExactErrors) {
       {"unknown field inside a record",
        "{\"objects\": [{\"name\": \"A\", \"components\": [\n  {\"type\": \"PruebaDatos\", \"fields\": {\"tramo\": {\"fin\": 1}}}]}]}",
        {"mal.json:2:55: /objects/0/components/0/fields/tramo/fin: this record has no field \"fin\""}},
+      {"run-time state field",
+       "{\"objects\": [\n  {\"name\": \"A\", \"components\": [\n    {\"type\": \"PruebaDatos\", \"fields\": {\"vecesUsado\": 3}}]}\n]}",
+       {"mal.json:3:54: /objects/0/components/0/fields/vecesUsado: the field \"vecesUsado\" of \"PruebaDatos\" is run-time "
+        "state and cannot be set"}},
+      {"run-time state field inside a record",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [\n  {\"type\": \"PruebaDatos\", \"fields\": {\"tramos\": [{\"recorridos\": 1}]}}]}]}",
+       {"mal.json:2:64: /objects/0/components/0/fields/tramos/0/recorridos: the field \"recorridos\" of this record is "
+        "run-time state and cannot be set"}},
       {"wrong field types",
        "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"PruebaDatos\", \"fields\": {\n"
        "  \"entero\": 1.5,\n  \"real\": \"x\",\n  \"activo\": 1,\n  \"punto\": [1, 2],\n  \"tres\": [1, \"2\", 3],\n"

@@ -13,7 +13,6 @@ namespace savia::test {
 class PhysicsProbe : public Component {
   SAVIA_COMPONENT(PhysicsProbe)
  public:
-  static void reflect(Reflect<PhysicsProbe>&) {}
   void onTriggerEnter(Collider& other) override {
     events.push_back("enter:" + other.gameObject().name());
     if (onEnter) onEnter(other);

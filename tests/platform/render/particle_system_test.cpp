@@ -17,7 +17,6 @@ constexpr float kDt = 0.25f;  // exact in binary, so frame counts are exact
 class PruebaDisparador : public Component {
   SAVIA_COMPONENT(PruebaDisparador)
  public:
-  static void reflect(Reflect<PruebaDisparador>&) {}
   ParticleSystem* target = nullptr;
   long onFrame = -1;
   void update() override {

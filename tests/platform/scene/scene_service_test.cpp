@@ -14,9 +14,8 @@ std::vector<std::string>* gEvents = nullptr;
 class PruebaEscena : public Component {
   SAVIA_COMPONENT(PruebaEscena)
  public:
-  std::string cargar;  // scene to load (now) from the first update
+  SAVIA_FIELD(std::string, cargar);  // scene to load (now) from the first update
   bool deferred = false;
-  static void reflect(Reflect<PruebaEscena>& r) { r.field("cargar", &PruebaEscena::cargar); }
   void update() override {
     if (cargar.empty()) return;
     const std::string scene = std::exchange(cargar, {});

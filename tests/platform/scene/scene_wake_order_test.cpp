@@ -11,10 +11,9 @@ namespace {
 class BuscaAlDespertar : public Component {
   SAVIA_COMPONENT(BuscaAlDespertar)
  public:
-  std::string buscado;
+  SAVIA_FIELD(std::string, buscado);
   bool encontradoEnAwake = false;
   bool activoEnOnEnable = false;
-  static void reflect(Reflect<BuscaAlDespertar>& r) { r.field("buscado", &BuscaAlDespertar::buscado); }
   void awake() override { encontradoEnAwake = world().find(buscado) != nullptr; }
   void onEnable() override {
     GameObject* o = world().find(buscado, true);

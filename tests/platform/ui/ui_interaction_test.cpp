@@ -25,7 +25,6 @@ SAVIA_REGISTER(ContadorClics)
 class VigiaBoton : public Component {
   SAVIA_COMPONENT(VigiaBoton)
  public:
-  static void reflect(Reflect<VigiaBoton>&) {}
   UiButton* button = nullptr;
   std::vector<long> seen;
   void update() override {
@@ -38,7 +37,6 @@ SAVIA_REGISTER(VigiaBoton)
 class Etiquetador : public Component {
   SAVIA_COMPONENT(Etiquetador)
  public:
-  static void reflect(Reflect<Etiquetador>&) {}
   int frames = 1;
   void update() override {
     if (frames-- > 0) world().service<UiService>().label({10, 10, 200, 50}, "FPS: 60", 30, Color{0, 1, 0, 1});
