@@ -31,8 +31,11 @@ const TypeInfo& registerComponent(const char* name, const char* source = "") {
                  !std::is_same_v<decltype(&C::lateUpdate), void (Component::*)()>,
                  !std::is_same_v<decltype(&C::fixedUpdate), void (Component::*)()>};
   describeFields<C>(info);
-  // Named operations, if the component has any.
-  if constexpr (requires(Reflect<C>& r) { C::reflect(r); }) {
+  // Named operations, if the component has any. A reflect() only inherited
+  // (taking the base's Reflect) would drop them silently: C must declare its own.
+  if constexpr (requires { &C::reflect; }) {
+    static_assert(requires(Reflect<C>& r) { C::reflect(r); },
+                  "a component with named operations declares its own static reflect(Reflect<C>&)");
     Reflect<C> r(info);
     C::reflect(r);
   }
