@@ -1,6 +1,5 @@
 #include "heroes/quibber_bomb.h"
 
-#include "heroes/lanzar_explosivo.h"
 #include "heroes/quibber_explosion.h"
 
 namespace savia {
@@ -20,12 +19,8 @@ void QuibberBomb::OnLanzarQuibber(const InputActionContext& ctx) {
 }
 
 void QuibberBomb::ActivarHabilidad() {
-  if (GameObject* bomba = lanzarExplosivo(*this, quibberPrefab, puntoSalida.get(), transform().forward(), fuerzaInicial,
-                                          kAmortiguacionAngular))
+  if (GameObject* bomba = lanzarBomba(kAmortiguacionAngular))
     bomba->addComponent<QuibberExplosion>().Configurar(tiempoAntesDeExplotar, daño, radioDaño, efectoExplosion);
-
-  tiempoUltimaQuibber = static_cast<float>(world().time().time);
-  enCooldown = true;
   icono_.alUsar(imagenCooldown.get(), Color::white());
 }
 

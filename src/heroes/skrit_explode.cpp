@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "heroes/lanzar_explosivo.h"
 #include "heroes/skrit_explosion.h"
 
 namespace savia {
@@ -20,14 +19,10 @@ void SkritExplode::start() {
 
 void SkritExplode::ActivarHabilidad() {
   if (enCooldown || bloqueadoPorIA) return;
-  GameObject* bomba =
-      lanzarExplosivo(*this, quibberPrefab, puntoSalida.get(), transform().forward(), fuerzaInicial, std::nullopt);
+  GameObject* bomba = lanzarBomba(std::nullopt);
   if (bomba)
     bomba->addComponent<SkritExplosion>().Configurar(daño, radioDaño, efectoExplosion, tiempoAntesDeExplotar,
                                                      zombieContadorLayer, saludEntidadLayer, otrasEntidadesLayer);
-
-  tiempoUltimaQuibber = static_cast<float>(world().time().time);
-  enCooldown = true;
   if (UiImage* icono = imagenCooldown.get()) icono->setFillAmount(1);
   icono_.alUsar(imagenCooldown.get(), icono_.colorOriginal(), escalaInicialUI);
   if (bomba) OnSkritExpelled.emit();
