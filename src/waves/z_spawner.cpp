@@ -6,10 +6,6 @@ namespace savia {
 
 SAVIA_REGISTER(ZSpawner)
 
-void ZSpawner::update() {
-  pasoDeSpawner(*this, [this] { SpawnZombie(); });
-}
-
 void ZSpawner::SpawnZombie() {
   if (!zombiePrefabDesactivado || superficiesSpawn.empty()) {
     world().log().warning("No hay prefab o superficies asignadas.");
@@ -21,8 +17,7 @@ void ZSpawner::SpawnZombie() {
     world().log().warning("La superficie {0} de '{1}' no está asignada o ya no existe.", indice, gameObject().path());
     return;
   }
-  soltarCopia(world(), zombiePrefabDesactivado, ObtenerPosicionSobreSuperficie(*superficie), zombiesActivos,
-              zombiesGenerados);
+  soltarCopia(ObtenerPosicionSobreSuperficie(*superficie));
 }
 
 glm::vec3 ZSpawner::ObtenerPosicionSobreSuperficie(Transform& superficie) {
@@ -31,7 +26,7 @@ glm::vec3 ZSpawner::ObtenerPosicionSobreSuperficie(Transform& superficie) {
     world().log().warning("Una de las superficies no tiene collider.");
     return superficie.position();
   }
-  return puntoSobreCollider(world(), *collider);
+  return puntoSobreCollider(*collider);
 }
 
 void ZSpawner::onDestroy() {

@@ -6,16 +6,12 @@ namespace savia {
 
 SAVIA_REGISTER(ZombieSpawner)
 
-void ZombieSpawner::update() {
-  pasoDeSpawner(*this, [this] { SpawnZombie(); });
-}
-
 void ZombieSpawner::SpawnZombie() {
   if (!zombiePrefabDesactivado) {
     world().log().warning("No asignaste el prefab zombie desactivado.");
     return;
   }
-  soltarCopia(world(), zombiePrefabDesactivado, ObtenerPosicionSobreSuperficie(), zombiesActivos, zombiesGenerados);
+  soltarCopia(ObtenerPosicionSobreSuperficie());
 }
 
 glm::vec3 ZombieSpawner::ObtenerPosicionSobreSuperficie() {
@@ -29,7 +25,7 @@ glm::vec3 ZombieSpawner::ObtenerPosicionSobreSuperficie() {
     world().log().warning("La superficie de spawn no tiene collider.");
     return superficie->position();
   }
-  return puntoSobreCollider(world(), *collider);
+  return puntoSobreCollider(*collider);
 }
 
 }  // namespace savia
