@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/data/asset.h"
 #include "platform/data/codecs.h"
+#include "platform/data/level_call.h"
 #include "platform/data/template.h"
 #include "platform/input/actions.h"
 #include "platform/input/input.h"

@@ -7,6 +7,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -102,6 +103,42 @@ void BM_CrowdUpdateServiceFrame(benchmark::State& state) {
   for (auto _ : state) z.world->step(kFrame);
 }
 BENCHMARK(BM_CrowdUpdateServiceFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// Kamikazes and enemy shooters chase moving heroes: 100 agents around the
+// houses renew their destination every frame, each following one of four
+// heroes that run in circles at 5 m/s. The cost is the destinations plus the
+// navigation step of one frame.
+void BM_CrowdChaseRenewedEveryFrame(benchmark::State& state) {
+  Zone z = makeZone(false);
+  World& w = *z.world;
+  constexpr int kChasers = 100;
+  std::vector<NavMeshAgent*> chasers;
+  for (int i = 0; i < kChasers; ++i) {
+    GameObject& a = w.createObject("Kamikaze");
+    a.transform().setPosition({-95.f + (i % 50) * 3.8f, 0, i < 50 ? -95.f : 95.f});  // north and south of the houses
+    chasers.push_back(&a.addComponent<NavMeshAgent>());
+  }
+  auto hero = [](int h, double t) {
+    const float angle = static_cast<float>(t * 5.0 / 30.0) + h * 1.57f;  // 5 m/s on a 30 m circle
+    const glm::vec3 centre(h % 2 ? 40.f : -40.f, 0, h / 2 ? 40.f : -40.f);
+    return centre + 30.f * glm::vec3(std::cos(angle), 0, std::sin(angle));
+  };
+  double t = 0;
+  w.step(kFrame);
+  for (auto _ : state) {
+    t += kFrame;
+    for (int i = 0; i < kChasers; ++i) chasers[i]->setDestination(hero(i % 4, t));
+    w.step(kFrame);
+  }
+  // How far behind its hero a chaser is at the end, on average: renewing
+  // must not make them worse followers.
+  double gap = 0;
+  for (int i = 0; i < kChasers; ++i) gap += glm::distance(chasers[i]->transform().position(), hero(i % 4, t));
+  state.counters["meanGap"] = gap / kChasers;
+  state.counters["pathPlans"] = static_cast<double>(z.nav->pathPlans());
+  state.counters["inCrowd"] = z.nav->agentsInCrowd();
+}
+BENCHMARK(BM_CrowdChaseRenewedEveryFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdUpdateDetourDirect(benchmark::State& state) {
   Zone z = makeZone(false);

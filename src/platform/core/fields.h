@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -52,6 +53,44 @@ class FieldInfo {
 
 using MessageFn = void (*)(Component&);
 
+// Field codecs: one specialisation per field type (see codecs.h).
+template <class T, class Enable = void>
+struct FieldCodec;
+
+// The constant argument of a level call (LevelCall, data/level_call.h), read
+// from a data file with the codec of the operation's parameter type.
+class CallArgument {
+ public:
+  virtual ~CallArgument() = default;
+  virtual json save() const = 0;
+  // The argument a clone's call carries: references into the cloned tree
+  // point into the clone.
+  virtual std::shared_ptr<const CallArgument> copy(CloneContext& ctx) const = 0;
+};
+
+template <class T>
+class CallArgumentOf final : public CallArgument {
+ public:
+  T value{};
+  json save() const override { return FieldCodec<T>::save(value); }
+  std::shared_ptr<const CallArgument> copy(CloneContext& ctx) const override {
+    auto c = std::make_shared<CallArgumentOf<T>>();
+    FieldCodec<T>::copy(c->value, value, ctx);
+    return c;
+  }
+};
+
+// A named operation a level may call, without an argument or with one
+// constant argument of any field type.
+struct OperationInfo {
+  std::string argumentType;  // what a file must give ("a whole number"...); empty without argument
+  // Reads the argument (errors go to `ctx`); null for an operation without one.
+  std::shared_ptr<const CallArgument> (*readArgument)(const json& v, LoadContext& ctx, const std::string& at) = nullptr;
+  // `argument` is one this operation's readArgument made (null without one).
+  void (*call)(Component& target, const CallArgument* argument) = nullptr;
+  bool takesArgument() const { return readArgument != nullptr; }
+};
+
 // The per-frame hooks a component type may have; a type that keeps the
 // empty default of one is never called for it.
 enum class FramePhase { Update, LateUpdate, FixedUpdate };
@@ -62,7 +101,8 @@ constexpr int kFramePhases = 3;
 struct TypeInfo {
   std::string name;
   std::vector<std::unique_ptr<FieldInfo>> fields;
-  std::map<std::string, MessageFn, std::less<>> messages;
+  std::map<std::string, MessageFn, std::less<>> messages;         // without arguments
+  std::map<std::string, OperationInfo, std::less<>> operations;  // what levels call: messages too
   Component* (*create)() = nullptr;  // components only
   const char* source = "";            // the file that registers a component type
   std::array<bool, kFramePhases> runsIn{true, true, true};
@@ -76,11 +116,32 @@ struct TypeInfo {
     auto it = messages.find(n);
     return it == messages.end() ? nullptr : it->second;
   }
+  const OperationInfo* operation(std::string_view n) const {
+    auto it = operations.find(n);
+    return it == operations.end() ? nullptr : &it->second;
+  }
 };
 
-// Field codecs: one specialisation per field type (see codecs.h).
-template <class T, class Enable = void>
-struct FieldCodec;
+// What a file must give for a value of type T, in errors: the codec's
+// kExpected ("a whole number") where it names one.
+template <class T>
+constexpr std::string_view expectedValue() {
+  if constexpr (requires { FieldCodec<T>::kExpected; })
+    return FieldCodec<T>::kExpected;
+  else
+    return "a value";
+}
+
+// The parameters of a member function, for declaring operations.
+template <class F>
+struct MethodParameters;
+template <class R, class B, class... A>
+struct MethodParameters<R (B::*)(A...)> {
+  using Owner = B;
+  using Types = std::tuple<std::remove_cvref_t<A>...>;
+};
+template <class R, class B, class... A>
+struct MethodParameters<R (B::*)(A...) noexcept> : MethodParameters<R (B::*)(A...)> {};
 
 template <class C, class M>
 class MemberField final : public FieldInfo {
@@ -115,10 +176,44 @@ class Reflect {
     return *this;
   }
 
+  // A named operation without arguments (named messages, delayed calls and
+  // level calls).
   template <auto Method>
   Reflect& message(std::string name) {
-    info_.messages[std::move(name)] = [](Component& c) { (static_cast<C&>(c).*Method)(); };
+    info_.messages[name] = [](Component& c) { (static_cast<C&>(c).*Method)(); };
+    OperationInfo op;
+    op.call = [](Component& c, const CallArgument*) { (static_cast<C&>(c).*Method)(); };
+    info_.operations[std::move(name)] = std::move(op);
     return *this;
+  }
+
+  // An operation a level file may call (LevelCall): `void M()` is a message
+  // as above; `void M(T)` takes one constant argument of any field type T
+  // (int, float, bool, std::string, Asset<...>, Template, ...), by value or
+  // by const reference. One name, one operation.
+  template <auto Method>
+  Reflect& operation(std::string name) {
+    using Params = MethodParameters<decltype(Method)>;
+    static_assert(std::is_base_of_v<typename Params::Owner, C>, "the operation must be a member of the component");
+    constexpr std::size_t arity = std::tuple_size_v<typename Params::Types>;
+    static_assert(arity <= 1, "a level operation takes no argument or one");
+    if constexpr (arity == 0) {
+      return message<Method>(std::move(name));
+    } else {
+      using Arg = std::tuple_element_t<0, typename Params::Types>;
+      OperationInfo op;
+      op.argumentType = std::string(expectedValue<Arg>());
+      op.readArgument = [](const json& v, LoadContext& ctx, const std::string& at) -> std::shared_ptr<const CallArgument> {
+        auto argument = std::make_shared<CallArgumentOf<Arg>>();
+        FieldCodec<Arg>::load(argument->value, v, ctx, at);
+        return argument;
+      };
+      op.call = [](Component& c, const CallArgument* argument) {
+        (static_cast<C&>(c).*Method)(static_cast<const CallArgumentOf<Arg>*>(argument)->value);
+      };
+      info_.operations[std::move(name)] = std::move(op);
+      return *this;
+    }
   }
 
  private:

@@ -34,6 +34,7 @@ struct TrivialCopy {
 
 template <>
 struct FieldCodec<bool> : TrivialCopy<bool> {
+  static constexpr std::string_view kExpected = "true or false";
   static void load(bool& out, const json& v, LoadContext& ctx, const std::string& at) {
     if (!v.is_boolean()) return ctx.error(at, "expected true or false, got " + jsonTypeName(v));
     out = v.get<bool>();
@@ -43,6 +44,7 @@ struct FieldCodec<bool> : TrivialCopy<bool> {
 
 template <>
 struct FieldCodec<int> : TrivialCopy<int> {
+  static constexpr std::string_view kExpected = "a whole number";
   static void load(int& out, const json& v, LoadContext& ctx, const std::string& at) {
     if (!v.is_number_integer()) return ctx.error(at, "expected a whole number, got " + jsonTypeName(v));
     auto n = v.get<long long>();
@@ -54,6 +56,7 @@ struct FieldCodec<int> : TrivialCopy<int> {
 
 template <>
 struct FieldCodec<float> : TrivialCopy<float> {
+  static constexpr std::string_view kExpected = "a number";
   static void load(float& out, const json& v, LoadContext& ctx, const std::string& at) {
     if (!v.is_number()) return ctx.error(at, "expected a number, got " + jsonTypeName(v));
     out = v.get<float>();
@@ -63,6 +66,7 @@ struct FieldCodec<float> : TrivialCopy<float> {
 
 template <>
 struct FieldCodec<std::string> : TrivialCopy<std::string> {
+  static constexpr std::string_view kExpected = "a text";
   static void load(std::string& out, const json& v, LoadContext& ctx, const std::string& at) {
     if (!v.is_string()) return ctx.error(at, "expected a text, got " + jsonTypeName(v));
     out = v.get<std::string>();
@@ -96,12 +100,14 @@ struct FieldCodec<glm::vec3> : VectorCodec<3> {};
 
 template <>
 struct FieldCodec<Color> : TrivialCopy<Color> {
+  static constexpr std::string_view kExpected = "a colour";
   static void load(Color& out, const json& v, LoadContext& ctx, const std::string& at);
   static json save(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
 };
 
 template <>
 struct FieldCodec<LayerMask> : TrivialCopy<LayerMask> {
+  static constexpr std::string_view kExpected = "a layer mask";
   // A number (the bits), a layer name, or an array of layer names/numbers.
   static void load(LayerMask& out, const json& v, LoadContext& ctx, const std::string& at);
   static json save(const LayerMask& m) { return m.bits; }
@@ -189,6 +195,7 @@ std::shared_ptr<const void> loadAssetField(LoadContext& ctx, const std::string& 
 
 template <class T>
 struct FieldCodec<Asset<T>> : TrivialCopy<Asset<T>> {
+  static constexpr std::string_view kExpected = "an asset path";
   static void load(Asset<T>& out, const json& v, LoadContext& ctx, const std::string& at) {
     if (v.is_null()) return void(out = {});
     if (!v.is_string()) return ctx.error(at, "expected an asset path, got " + jsonTypeName(v));
@@ -202,6 +209,7 @@ struct FieldCodec<Asset<T>> : TrivialCopy<Asset<T>> {
 
 template <>
 struct FieldCodec<Template> {
+  static constexpr std::string_view kExpected = "a template path or {\"ref\": \"id\"}";
   // "templates/x.json" (a template file) or {"ref": "id"} (an object of the scene).
   static void load(Template& out, const json& v, LoadContext& ctx, const std::string& at);
   static json save(const Template& t) { return t.fromFile ? json(t.path) : describeReference(t.object.get()); }

@@ -26,9 +26,13 @@ GameObject* LoadContext::object(const std::string& id) const {
 }
 
 void LoadContext::resolve() {
-  auto pending = std::move(fixups_);
-  fixups_.clear();
-  for (auto& f : pending) f();
+  // A fixup may queue more (a level call reads its argument once it knows
+  // the operation, and the argument may itself be a reference).
+  while (!fixups_.empty()) {
+    auto pending = std::move(fixups_);
+    fixups_.clear();
+    for (auto& f : pending) f();
+  }
 }
 
 GameObject* CloneContext::mapObject(const GameObject* source) const {

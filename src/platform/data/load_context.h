@@ -37,7 +37,7 @@ class LoadContext {
   bool addId(const std::string& id, GameObject& object, const std::string& pointer);
   GameObject* object(const std::string& id) const;
 
-  // Runs after every object of the file exists.
+  // Runs after every object of the file exists (fixups queued by fixups too).
   void later(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
   void resolve();
 

@@ -46,19 +46,21 @@ bool NavMeshAgent::setDestination(const glm::vec3& target) {
   std::uint32_t ref = 0;
   glm::vec3 snapped;
   if (!s->nearestPoly(target, kDestinationExtents, ref, snapped)) return false;
+  const bool following = hasPath_ && !arrived_;
   destination_ = target;
   target_ = snapped;
   targetRef_ = ref;
   hasPath_ = true;
   arrived_ = false;
   remainingFrame_ = -1;
-  if (!appliedStopped_) s->requestTarget(*this);
+  if (!appliedStopped_) s->retarget(*this, following);
   return true;
 }
 
 void NavMeshAgent::resetPath() {
   hasPath_ = false;
   arrived_ = false;
+  moveEndWhenPlanned_ = false;
   remainingFrame_ = -1;
   NavigationService* s = service();
   if (s && crowdIndex_ >= 0 && s->crowd_ && !appliedStopped_) s->crowd_->resetMoveTarget(crowdIndex_);

@@ -44,8 +44,16 @@ class NavMeshAgent : public Component {
 
   // Asks for a path to the mesh point nearest `target`. False (and nothing
   // changes) when the agent is not on the mesh or no mesh is near the target.
-  // Does not clear `isStopped`.
+  // Does not clear `isStopped`. Renewing it every frame is cheap: while the
+  // agent has a path, a destination within `kRetargetDistance` of the end of
+  // that path, with open mesh between the two, moves the path's end there
+  // instead of planning again; so does one asked for while a path is being
+  // planned (the end moves once it is found). A destination farther away, or
+  // behind a wall, or more than `kReplanDrift` from where the path was last
+  // planned to, plans a new path.
   bool setDestination(const glm::vec3& target);
+  static constexpr float kRetargetDistance = 1;  // units
+  static constexpr float kReplanDrift = 4;       // units
   // The last destination asked for, as given (not snapped to the mesh).
   const glm::vec3& destination() const { return destination_; }
   // Drops the path; the agent brakes to a halt.
@@ -79,6 +87,8 @@ class NavMeshAgent : public Component {
   glm::vec3 destination_{0};
   glm::vec3 target_{0};           // destination snapped to the mesh
   std::uint32_t targetRef_ = 0;   // its polygon
+  glm::vec3 plannedTarget_{0};    // the target the last path was planned to
+  bool moveEndWhenPlanned_ = false;  // the destination moved near while a path was being planned
   int registryIndex_ = -1;
   int crowdIndex_ = -1;
   bool wanted_ = false;           // registered: active and enabled

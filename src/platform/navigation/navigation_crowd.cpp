@@ -1,6 +1,7 @@
 // The crowd of agents on the navigation mesh, in order:
 //   - the crowd pool and each agent's parameters (createCrowd, syncParams);
 //   - joining and leaving it (place, addAgent, removeAgent, ensurePlaced);
+//   - planning paths and moving their ends (requestTarget, retarget);
 //   - following moves made by hand, the per-frame step (afterUpdate);
 //   - arrival and the remaining distance of each path.
 #include "platform/navigation/navigation_service.h"
@@ -121,7 +122,52 @@ void NavigationService::syncParams(NavMeshAgent& a) {
 void NavigationService::requestTarget(NavMeshAgent& a) {
   if (a.crowdIndex_ < 0 || !crowd_) return;
   crowd_->requestMoveTarget(a.crowdIndex_, a.targetRef_, v3(a.target_));
+  ++pathPlans_;
+  a.plannedTarget_ = a.target_;
+  a.moveEndWhenPlanned_ = false;
   a.remainingFrame_ = -1;
+}
+
+void NavigationService::retarget(NavMeshAgent& a, bool following) {
+  if (a.crowdIndex_ < 0 || !crowd_) return;
+  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  if (following && glm::distance(a.target_, a.plannedTarget_) <= NavMeshAgent::kReplanDrift) {
+    switch (ag->targetState) {
+      case DT_CROWDAGENT_TARGET_REQUESTING:
+        // Its search starts in the next crowd update: it takes the new target.
+        crowd_->requestMoveTarget(a.crowdIndex_, a.targetRef_, v3(a.target_));
+        a.plannedTarget_ = a.target_;
+        return;
+      case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+      case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+        // Starting again would throw that search away: move its end once found.
+        a.moveEndWhenPlanned_ = true;
+        return;
+      case DT_CROWDAGENT_TARGET_VALID:
+        if (moveEndOfPath(a)) return;
+        break;
+      default: break;
+    }
+  }
+  requestTarget(a);
+}
+
+bool NavigationService::moveEndOfPath(NavMeshAgent& a) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial) return false;  // a path short of its target: plan
+  dtPathCorridor& corridor = ag->corridor;
+  if (glm::distance(toVec(corridor.getTarget()), a.target_) > NavMeshAgent::kRetargetDistance) return false;
+  // Slides the end along the mesh; a wall on the way stops it short, and a
+  // failed slide may leave the end part way, which the new plan replaces.
+  if (!corridor.moveTargetPosition(v3(a.target_), query_.get(), &allAreas())) return false;
+  const glm::vec3 end = toVec(corridor.getTarget());
+  if (corridor.getLastPoly() != a.targetRef_ || glm::length(glm::vec2(end.x - a.target_.x, end.z - a.target_.z)) > 1e-3f)
+    return false;
+  // The crowd re-plans to its own target when the path goes bad.
+  ag->targetRef = a.targetRef_;
+  dtVcopy(ag->targetPos, v3(a.target_));
+  a.remainingFrame_ = -1;
+  return true;
 }
 
 bool NavigationService::place(NavMeshAgent& a, const glm::vec3& at) {
@@ -201,6 +247,7 @@ bool NavigationService::place(NavMeshAgent& a, const glm::vec3& at) {
 void NavigationService::leaveCrowd(NavMeshAgent& a) {
   if (a.crowdIndex_ >= 0 && crowd_) crowd_->removeAgent(a.crowdIndex_);
   a.crowdIndex_ = -1;
+  a.moveEndWhenPlanned_ = false;
   a.velocity_ = glm::vec3(0);
   a.remainingFrame_ = -1;
 }
@@ -307,6 +354,11 @@ void NavigationService::afterUpdate() {
     if (a.hasPath_ && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
       a.hasPath_ = false;
       a.arrived_ = false;
+      a.moveEndWhenPlanned_ = false;
+    }
+    if (a.moveEndWhenPlanned_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+      a.moveEndWhenPlanned_ = false;
+      if (!moveEndOfPath(a)) requestTarget(a);
     }
     Transform& t = a.transform();
     const glm::vec3 pos = toVec(ag->npos) + glm::vec3(0, a.baseOffset, 0);

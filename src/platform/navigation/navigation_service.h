@@ -72,6 +72,9 @@ class NavigationService : public Service {
   // Crowd pool: grows (doubling) when an agent does not fit.
   int crowdCapacity() const { return crowdCapacity_; }
   int agentsInCrowd() const;
+  // Paths planned (searched) for agents since the service started: a
+  // destination moved by the end of the path instead is not one.
+  std::uint64_t pathPlans() const { return pathPlans_; }
 
   // Raw access for tools and benchmarks (null without a mesh).
   dtNavMesh* navMesh() { return mesh_.get(); }
@@ -111,7 +114,11 @@ class NavigationService : public Service {
   bool place(NavMeshAgent& a, const glm::vec3& at);   // into the crowd at the mesh point near `at`
   void leaveCrowd(NavMeshAgent& a);
   void ensurePlaced(NavMeshAgent& a);                 // lazy placement for queries
-  void requestTarget(NavMeshAgent& a);
+  void requestTarget(NavMeshAgent& a);                // plans a path to the agent's target
+  // A new target for an agent that may be `following` a path already: moves
+  // that path's end when it can (NavMeshAgent::setDestination), else plans.
+  void retarget(NavMeshAgent& a, bool following);
+  bool moveEndOfPath(NavMeshAgent& a);                // false: the target is not within a cheap move
   void syncParams(NavMeshAgent& a);
   void followHandMove(NavMeshAgent& a, const glm::vec3& objectPos);
   void updateArrival(NavMeshAgent& a);
@@ -125,6 +132,7 @@ class NavigationService : public Service {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   std::unique_ptr<Grid> grid_;
   int crowdCapacity_ = 0;
+  std::uint64_t pathPlans_ = 0;
   float crowdMaxRadius_ = 0;
   bool dirty_ = true;
   bool fullPending_ = true;

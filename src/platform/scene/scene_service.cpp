@@ -44,19 +44,19 @@ std::optional<std::filesystem::path> SceneService::resolveOrLog(std::string_view
 }
 
 bool SceneService::loadScene(std::string_view nameOrPath, LoadSceneMode mode) {
-  if (world().isShuttingDown()) return false;
-  auto path = resolveOrLog(nameOrPath);
-  if (!path) return false;
-  dropRequest();
-  request_ = Request{*path, path->stem().string(), mode, {}, false};
-  return true;
+  return request(nameOrPath, mode, false);
 }
 
 bool SceneService::loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode) {
+  return request(nameOrPath, mode, true);
+}
+
+bool SceneService::request(std::string_view nameOrPath, LoadSceneMode mode, bool now) {
   if (world().isShuttingDown()) return false;
   auto path = resolveOrLog(nameOrPath);
   if (!path) return false;
-  // Read and check the whole file before touching the current scene.
+  // Read and check the whole file before touching the current scene or an
+  // earlier request: a refusal changes nothing.
   SceneLoadResult loaded = loadSceneFile(world(), *path);
   if (!loaded.ok) {
     for (auto& e : loaded.errors) world().log().error("{0}", e);
@@ -64,16 +64,16 @@ bool SceneService::loadSceneNow(std::string_view nameOrPath, LoadSceneMode mode)
     return false;
   }
   const std::string name = path->stem().string();
-  if (world().componentCodeRunning() || entering_ > 0) {
-    // Swapping now would free objects whose code is running: keep the
-    // checked objects aside and swap at the end of the frame.
-    dropRequest();
-    Request req{*path, name, mode, {}, true};
-    for (GameObject* root : loaded.roots) req.prepared.push_back(root->handle());
-    request_ = std::move(req);
+  if (now && !world().componentCodeRunning() && entering_ == 0) {
+    enter(name, mode, loaded.roots);
     return true;
   }
-  enter(name, mode, loaded.roots);
+  // Swapping now would free objects whose code is running: keep the checked
+  // objects aside and swap at the end of the frame.
+  dropRequest();
+  Request req{name, mode, {}};
+  for (GameObject* root : loaded.roots) req.prepared.push_back(root->handle());
+  request_ = std::move(req);
   return true;
 }
 
@@ -88,10 +88,6 @@ void SceneService::endFrame() {
   if (!request_) return;
   Request req = std::move(*request_);
   request_.reset();
-  if (!req.isPrepared) {
-    loadSceneNow(req.path.string(), req.mode);
-    return;
-  }
   std::vector<GameObject*> roots;
   roots.reserve(req.prepared.size());
   for (auto& root : req.prepared)

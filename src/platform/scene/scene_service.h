@@ -23,8 +23,10 @@ class SceneService : public Service {
   explicit SceneService(World& world);
   ~SceneService() override;
 
-  // Takes effect at the end of the frame; an unknown scene is logged and the
-  // current scene stays. Returns false when the name is unknown right away.
+  // Reads and checks the whole file now and swaps it in at the end of the
+  // frame. False (each error logged, nothing changed, no request kept) when
+  // the name is unknown or the file is not a whole, valid scene, so the
+  // caller can undo what it did for the load.
   bool loadScene(std::string_view nameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
   // Loads now (used at start-up and by tools). False on any error. Called
   // while a frame runs (or from a hook of an object entering the world), the
@@ -41,14 +43,16 @@ class SceneService : public Service {
   void endFrame() override;  // applies the frame's scene request
 
  private:
+  // A checked scene waiting for the end of the frame.
   struct Request {
-    std::filesystem::path path;
     std::string name;
     LoadSceneMode mode;
-    std::vector<Handle<GameObject>> prepared;  // detached roots, when already read
-    bool isPrepared = false;
+    std::vector<Handle<GameObject>> prepared;  // its detached roots
   };
   std::optional<std::filesystem::path> resolveOrLog(std::string_view nameOrPath) const;
+  // Reads and checks the file; enters it now when `now` and nothing is
+  // running, else keeps it as the frame's request. False on any error.
+  bool request(std::string_view nameOrPath, LoadSceneMode mode, bool now);
   void dropRequest();
   void enter(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots);
 

@@ -14,16 +14,10 @@ SAVIA_REGISTER(UiCanvasGroup)
 SAVIA_REGISTER(UiButton)
 SAVIA_REGISTER(EventSystem)
 
-void UiEvent::invoke(const GameObject* owner) {
+void UiEvent::invoke() {
   // A copy: a listener may add or remove level listeners while we go.
-  const std::vector<UiListener> level = persistent_;
-  for (std::size_t i = 0; i < level.size(); ++i) {
-    GameObject* target = level[i].target.get();
-    if (!target) continue;  // its object is gone
-    if (target->sendMessage(level[i].message) == 0)
-      target->world().log().error("Evento de interfaz de \"{0}\": ningún componente de \"{1}\" recibe \"{2}\" (oyente {3})",
-                                  owner ? owner->path() : std::string("?"), target->path(), level[i].message, i);
-  }
+  const std::vector<LevelCall> level = persistent_;
+  for (const LevelCall& call : level) call.call();
   runtime_.emit();
 }
 
@@ -74,7 +68,7 @@ bool UiButton::isInteractable() const { return interactable && uiGroupInteractab
 bool UiButton::click() {
   if (!isActiveAndEnabled() || !isInteractable()) return false;
   clickedFrame_ = world().time().frameCount;
-  onClick.invoke(&gameObject());
+  onClick.invoke();
   return true;
 }
 

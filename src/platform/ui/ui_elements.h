@@ -7,18 +7,12 @@
 #include "platform/core/color.h"
 #include "platform/core/signal.h"
 #include "platform/data/codecs.h"
+#include "platform/data/level_call.h"
 #include "platform/input/keys.h"
 
 namespace savia {
 
 class GameObject;
-
-// A level-set listener: a named message sent to an object.
-struct UiListener {
-  SAVIA_RECORD(UiListener)
-  SAVIA_FIELD(Handle<GameObject>, target);
-  SAVIA_FIELD(std::string, message);
-};
 
 // A click (or similar) event. The listeners a level sets stay for good; the
 // ones added at run time can be removed, all together or one by one. Level
@@ -29,29 +23,31 @@ class UiEvent {
   ListenerId addListener(const LifeToken& owner, std::function<void()> fn) { return runtime_.connect(owner, std::move(fn)); }
   void removeListener(ListenerId id) { runtime_.disconnect(id); }
   void removeAllListeners() { runtime_.clear(); }  // run-time listeners only
-  void addPersistentListener(UiListener l) { persistent_.push_back(std::move(l)); }
-  const std::vector<UiListener>& persistentListeners() const { return persistent_; }
+  void addPersistentListener(LevelCall call) { persistent_.push_back(std::move(call)); }
+  const std::vector<LevelCall>& persistentListeners() const { return persistent_; }
   bool hasRuntimeListeners() const { return !runtime_.empty(); }
-  // `owner` names the sender in error lines.
-  void invoke(const GameObject* owner = nullptr);
+  // The level's calls (those whose target is gone are skipped), then the
+  // run-time listeners.
+  void invoke();
 
  private:
   friend struct FieldCodec<UiEvent>;
-  std::vector<UiListener> persistent_;
+  std::vector<LevelCall> persistent_;
   Signal<> runtime_;
 };
 
-// In data files: [{"target": {"ref": "id"}, "message": "Name"}, ...]
+// In data files, a list of level calls:
+//   [{"target": {"ref": "id"}, "operation": "Name"}, {"target": ..., "operation": ..., "argument": 2}, ...]
 template <>
 struct FieldCodec<UiEvent> {
   static void load(UiEvent& out, const json& v, LoadContext& ctx, const std::string& at) {
-    FieldCodec<std::vector<UiListener>>::load(out.persistent_, v, ctx, at);
+    FieldCodec<std::vector<LevelCall>>::load(out.persistent_, v, ctx, at);
   }
-  static json save(const UiEvent& e) { return FieldCodec<std::vector<UiListener>>::save(e.persistent_); }
+  static json save(const UiEvent& e) { return FieldCodec<std::vector<LevelCall>>::save(e.persistent_); }
   // A clone keeps the level listeners (remapped into the clone), not the
   // run-time ones, which belong to whoever added them to the original.
   static void copy(UiEvent& dst, const UiEvent& src, CloneContext& ctx) {
-    FieldCodec<std::vector<UiListener>>::copy(dst.persistent_, src.persistent_, ctx);
+    FieldCodec<std::vector<LevelCall>>::copy(dst.persistent_, src.persistent_, ctx);
   }
 };
 

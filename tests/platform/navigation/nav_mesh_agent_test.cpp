@@ -327,5 +327,139 @@ TEST_F(NavAgentTest, PausedTimeHoldsAgents) {
   EXPECT_GT(a.transform().position().z, p.z + 0.3f);
 }
 
+// Renewing a destination ---------------------------------------------------------
+
+TEST_F(NavAgentTest, ARenewedDestinationNearTheEndOfThePathMovesTheEndInsteadOfPlanning) {
+  struct Case {
+    const char* name;
+    glm::vec3 next;  // the renewed destination; the first one is (10, 0, -10)
+    bool plans;
+  };
+  const Case cases[] = {
+      {"a little to the side", {10, 0, -9.5f}, false},
+      {"a little nearer", {9.3f, 0, -10}, false},
+      {"farther than the end may move", {10, 0, -8.5f}, true},
+      {"behind the wall", {10, 0, 10}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavMeshAgent& a = agent({-10, 0, -10});
+    ASSERT_TRUE(a.setDestination({10, 0, -10}));
+    frames(2);
+    ASSERT_FALSE(a.pathPending());
+    const auto plans = nav().pathPlans();
+    ASSERT_TRUE(a.setDestination(c.next));
+    EXPECT_EQ(a.destination(), c.next);
+    EXPECT_EQ(nav().pathPlans(), plans + (c.plans ? 1 : 0));
+    EXPECT_EQ(a.pathPending(), c.plans);
+    frames(1);
+    // Either way the path leads to the new destination: straight, or round
+    // the wall.
+    const glm::vec3 p = a.transform().position();
+    if (c.next.z < 0)
+      EXPECT_NEAR(a.remainingDistance(), horizontal(p, c.next), 0.05f);
+    else
+      EXPECT_GT(a.remainingDistance(), horizontal(p, c.next) + 2);
+    ASSERT_LT(runUntil([&] { return !a.hasPath(); }, 600), 600);
+    EXPECT_LT(horizontal(a.transform().position(), c.next), 0.1f);
+    world().destroy(a.gameObject());
+    frames(1);
+  }
+}
+
+TEST_F(NavAgentTest, AnAgentRenewingItsDestinationEveryFrameCatchesATargetWalkingRoundTheWall) {
+  NavMeshAgent& a = agent({-12, 0, -10});
+  // The target walks at 1.5 m/s east along the wall, round its end, then
+  // back west on the other side; it stops at (0, 0, 4).
+  const std::vector<glm::vec3> route = {{-4, 0, -3}, {11, 0, -3}, {11, 0, 4}, {0, 0, 4}};
+  glm::vec3 target = route[0];
+  std::size_t leg = 1;
+  const float step = 1.5f / 30;
+  const auto plansBefore = nav().pathPlans();
+  int caught = -1;
+  for (int frame = 0; frame < 1200 && caught < 0; ++frame) {
+    if (leg < route.size()) {
+      const glm::vec3 to = route[leg];
+      const float left = glm::distance(target, to);
+      target = left <= step ? to : target + (to - target) * (step / left);
+      if (left <= step) ++leg;
+    }
+    ASSERT_TRUE(a.setDestination(target));
+    world().step(1.f / 30);
+    const glm::vec3 p = a.transform().position();
+    EXPECT_FALSE(insideWall(p)) << p.x << "," << p.z;
+    if (horizontal(p, target) < 0.3f) caught = frame;
+  }
+  ASSERT_GE(caught, 0) << "never caught up with the target";
+  // One first plan, and a new one only each time the target had gone 4 m
+  // from the last or its end could not slide: not one per frame.
+  EXPECT_LE(nav().pathPlans() - plansBefore, static_cast<std::uint64_t>(2 + caught * step / NavMeshAgent::kReplanDrift));
+}
+
+// A thin wall that a small agent can stand close to on both sides.
+class NavThinWallTest : public NavTest {
+ public:
+  void SetUp() override {
+    NavTest::SetUp();
+    nav().settings().agentRadius = 0.2f;
+    nav().settings().cellSize = 0.1f;
+    ground({0, 0, 0}, {30, 0, 30});
+    box({0, 1.5f, 0}, {16, 3, 0.2f}, "Tabique");
+  }
+};
+
+TEST_F(NavThinWallTest, ADestinationThatMovedALittleButAcrossAWallPlansAgain) {
+  NavMeshAgent& a = agent({-4, 0, -6});
+  a.radius = 0.2f;
+  NavMeshHit near, far;
+  ASSERT_TRUE(nav().samplePosition({0, 0, -0.45f}, 1, near));
+  ASSERT_TRUE(nav().samplePosition({0, 0, 0.45f}, 1, far));
+  ASSERT_LT(glm::distance(near.position, far.position), NavMeshAgent::kRetargetDistance)
+      << "the two sides must be close enough for the end to try to slide";
+  ASSERT_TRUE(a.setDestination(near.position));
+  frames(2);
+  ASSERT_FALSE(a.pathPending());
+  const auto plans = nav().pathPlans();
+  ASSERT_TRUE(a.setDestination(far.position));
+  EXPECT_EQ(nav().pathPlans(), plans + 1);
+  float widest = 0;
+  ASSERT_LT(runUntil(
+                [&] {
+                  widest = std::max(widest, std::abs(a.transform().position().x));
+                  return !a.hasPath();
+                },
+                900),
+            900);
+  EXPECT_GT(widest, 8.f) << "it went round the end of the wall";
+  EXPECT_LT(horizontal(a.transform().position(), far.position), 0.1f);
+}
+
+// Paths across a field of walls take the crowd's search more than one update.
+class NavLongPathTest : public NavTest {
+ public:
+  void SetUp() override {
+    NavTest::SetUp();
+    ground({0, 0, 0}, {120, 0, 120});
+    for (int i = 0; i < 10; ++i)  // walls open at alternate ends
+      box({i % 2 ? 6.f : -6.f, 1.5f, -45.f + i * 10}, {100, 3, 1}, "Muro");
+  }
+};
+
+TEST_F(NavLongPathTest, ADestinationRenewedWhileThePathIsPlannedMovesItsEndOnceFound) {
+  NavMeshAgent& a = agent({0, 0, -55});
+  ASSERT_TRUE(a.setDestination({0, 0, 55}));
+  frames(1);
+  ASSERT_TRUE(a.pathPending()) << "the search must still be running for this case";
+  const auto plans = nav().pathPlans();
+  const glm::vec3 moved{0.6f, 0, 55};
+  ASSERT_TRUE(a.setDestination(moved));
+  EXPECT_EQ(nav().pathPlans(), plans) << "the running search is kept";
+  ASSERT_LT(runUntil([&] { return !a.pathPending(); }, 60), 60);
+  EXPECT_EQ(nav().pathPlans(), plans);
+  EXPECT_EQ(a.pathStatus(), NavPathStatus::Complete);
+  ASSERT_LT(runUntil([&] { return !a.hasPath(); }, 3000), 3000);
+  EXPECT_LT(horizontal(a.transform().position(), moved), 0.1f) << "it went to the renewed destination";
+}
+
 }  // namespace
 }  // namespace savia::test

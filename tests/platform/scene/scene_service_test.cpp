@@ -135,14 +135,15 @@ TEST_F(SceneLoadTest, AMalformedSceneLeavesTheCurrentSceneIntact) {
   for (bool deferred : {false, true}) {
     SCOPED_TRACE(deferred ? "loadScene" : "loadSceneNow");
     world().log().clearCapture();
-    if (deferred) {
-      EXPECT_TRUE(world().service<SceneService>().loadScene("Rota")) << "the file exists: its errors show at the end of the frame";
-      world().step(0.02f);
-    } else {
+    // Both check the whole file when asked and refuse it to the caller.
+    if (deferred)
+      EXPECT_FALSE(world().service<SceneService>().loadScene("Rota"));
+    else
       EXPECT_FALSE(world().service<SceneService>().loadSceneNow("Rota"));
-    }
     EXPECT_EQ(world().log().countCaptured(LogLevel::Error, expected), 1);
     EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "No se pudo cargar la escena"), 1);
+    world().step(0.02f);
+    EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "No se pudo cargar la escena"), 1) << "no request was kept";
     EXPECT_EQ(names(), before);
     EXPECT_EQ(world().objectCount(), count);
     EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Primera");
@@ -190,6 +191,45 @@ TEST_F(SceneLoadTest, LoadSceneNowOfABrokenSceneFromUpdateFailsAtOnceAndChangesN
   EXPECT_EQ(events.front(), "Rota refused to Casa");
   EXPECT_EQ(names(), before);
   EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Primera");
+}
+
+TEST_F(SceneLoadTest, ABrokenSceneRequestedFromUpdateIsRefusedToTheCallerAndTheSceneRunsOn) {
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
+  const Names before = names();
+  auto& loader = world().find("Casa")->addComponent<PruebaEscena>();
+  loader.deferred = true;
+  loader.cargar = "Rota";
+  world().step(0.02f);
+  EXPECT_EQ(events, (Names{"Rota refused to Casa", "lateUpdate Casa"}));
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "No se pudo cargar la escena \"Rota\""), 1);
+  world().step(0.02f);
+  EXPECT_EQ(events, (Names{"Rota refused to Casa", "lateUpdate Casa", "lateUpdate Casa"})) << "the next frame is a normal one";
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Primera");
+  EXPECT_EQ(loads, (Names{"Primera single"}));
+
+  // A good scene asked for the same way still swaps at the end of its frame.
+  events.clear();
+  loader.cargar = "Segunda";
+  world().step(0.02f);
+  EXPECT_EQ(events, (Names{"Segunda accepted by Casa", "lateUpdate Casa", "onDestroy Casa"}));
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Segunda");
+  EXPECT_EQ(names(), (Names{"Zombi", "Zombi/Brazo", "Suelo"}));
+}
+
+TEST_F(SceneLoadTest, ARefusedRequestKeepsTheFramesEarlierAcceptedOne) {
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Primera"));
+  auto& a = world().find("Casa")->addComponent<PruebaEscena>();
+  auto& b = world().find("Jugador")->addComponent<PruebaEscena>();
+  a.cargar = "Segunda";
+  a.deferred = true;
+  b.cargar = "Rota";
+  b.deferred = true;
+  world().step(0.02f);
+  EXPECT_EQ(events.front(), "Segunda accepted by Casa");
+  EXPECT_EQ(events[1], "Rota refused to Jugador");
+  EXPECT_EQ(world().service<SceneService>().activeSceneName(), "Segunda");
+  EXPECT_EQ(names(), (Names{"Zombi", "Zombi/Brazo", "Suelo"}));
 }
 
 TEST_F(SceneLoadTest, TheLastSceneRequestOfAFrameWins) {

@@ -15,9 +15,13 @@ namespace {
 class ContadorClics : public Component {
   SAVIA_COMPONENT(ContadorClics)
  public:
-  static void reflect(Reflect<ContadorClics>& r) { r.message<&ContadorClics::Pulsado>("Pulsado"); }
+  static void reflect(Reflect<ContadorClics>& r) {
+    r.message<&ContadorClics::Pulsado>("Pulsado").operation<&ContadorClics::Sumar>("Sumar");
+  }
   void Pulsado() { ++count; }
+  void Sumar(int n) { sum += n; }
   int count = 0;
+  int sum = 0;
 };
 SAVIA_REGISTER(ContadorClics)
 
@@ -252,9 +256,19 @@ TEST_F(UiInteractionTest, LevelListenersStayWhenRuntimeOnesAreRemoved) {
         {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                                       "anchoredPosition": [0, 0], "sizeDelta": [100, 100]}},
         {"type": "UiImage"},
-        {"type": "UiButton", "fields": {"onClick": [{"target": {"ref": "m"}, "message": "Pulsado"},
-                                                    {"target": {"ref": "m"}, "message": "Ausente"}]}}]}]}
+        {"type": "UiButton", "fields": {"onClick": [{"target": {"ref": "m"}, "operation": "Pulsado"},
+                                                    {"target": {"ref": "m"}, "operation": "Sumar", "argument": 10}]}}]}]}
   ]})";
+  // A misnamed level listener is the file's fault, found when it is read.
+  std::string misnamed = scene;
+  const std::string good = "\"Sumar\", \"argument\": 10";
+  misnamed.replace(misnamed.find(good), good.size(), "\"Ausente\"");
+  auto refused = loadSceneText(world(), misnamed, "menu.json");
+  EXPECT_FALSE(refused.ok);
+  ASSERT_EQ(refused.errors.size(), 1u);
+  EXPECT_NE(refused.errors[0].find("no component of the object \"m\" has the operation \"Ausente\""), std::string::npos)
+      << refused.errors[0];
+
   auto loaded = loadSceneText(world(), scene, "menu.json");
   ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? "" : loaded.errors[0]);
   for (GameObject* r : loaded.roots) world().enter(*r);
@@ -268,7 +282,7 @@ TEST_F(UiInteractionTest, LevelListenersStayWhenRuntimeOnesAreRemoved) {
   EXPECT_EQ(counter->count, 1);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);
-  EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "\"Ausente\""), 1);  // the misnamed level listener
+  EXPECT_EQ(counter->sum, 10) << "a level listener with its constant argument";
 
   b->onClick.removeListener(id);
   clickAt({50, 50});
@@ -287,7 +301,7 @@ TEST_F(UiInteractionTest, ClonedButtonKeepsLevelListenersButNotRuntimeOnes) {
   GameObject& menu = world().createObject("Menu");
   auto& counter = menu.addComponent<ContadorClics>();
   UiButton& b = button("Boton");
-  b.onClick.addPersistentListener({menu.handle(), "Pulsado"});
+  b.onClick.addPersistentListener(*LevelCall::bind(counter, "Pulsado"));
   GameObject& copy = world().instantiate(b.gameObject(), &canvas->transform());
   copy.setName("Copia");
   copy.getComponent<UiButton>()->click();
