@@ -235,6 +235,23 @@ TEST_F(IronmawTest, TheFallenHouseEffectStandsWhereTheHouseWasForTwoSeconds) {
   EXPECT_EQ(copias(*efectoCasa), 0u);
 }
 
+TEST_F(IronmawTest, AnEffectWithAnAnimatorLastsAsLongAsItsCurrentState) {
+  std::string error;
+  Asset<AnimatorController> controlador{AnimatorController::parse(R"({
+    "clips": {"Derrumbe": {"length": 3.0}},
+    "layers": [{"name": "Base", "defaultState": "Derrumbe", "states": [{"name": "Derrumbe", "clip": "Derrumbe"}]}]
+  })", "derrumbe.json", error), "derrumbe.json"};
+  ASSERT_TRUE(controlador) << error;
+  efectoCasa->addComponent<Animator>().setController(controlador);
+  GameObject& c = casa("Casa", {2, 0, 0}, 50);
+  jefe({0, 0, 0}, [&](IronmawControlador& b) { b.casasObjetivo = {h(c.transform())}; });
+  ASSERT_TRUE(hasta([&] { return copias(*efectoCasa) == 1; }, 2, kDt));
+  durante(2.875, kDt);
+  EXPECT_EQ(copias(*efectoCasa), 1u);
+  durante(0.25, kDt);
+  EXPECT_EQ(copias(*efectoCasa), 0u);
+}
+
 TEST_F(IronmawTest, HousesMissingOrSwitchedOffAreSkipped) {
   GameObject& a = casa("A", {20, 0, 0});
   GameObject& b = casa("B", {-20, 0, 0});
