@@ -6,6 +6,7 @@
 #include <array>
 
 #include "combat/normalizar.h"
+#include "heroes/rafaga_disparos.h"
 #include "platform/navigation/navigation_service.h"
 #include "platform/physics/physics.h"
 
@@ -96,33 +97,18 @@ void EnemyShooterIA::Girar(const glm::vec3& punto) {
   transform().setRotation(glm::slerp(transform().rotation(), deseada, t));
 }
 
-// Bursts through the shooter's own firing. The bot draws no ammunition: the
-// reload only answers a magazine that something else emptied.
+// Bursts through the shooter's own firing; a granted burst still waits for
+// the shooter's interval after the last shot.
 void EnemyShooterIA::Disparar() {
   VornakShoot* s = shooter.get();
   Transform* objetivo = objetivoActual.get();
-  if (!s || !objetivo || s->EstaRecargando()) return;
-  if (s->municionActual <= 0) {
-    s->IniciarRecarga();
-    return;
-  }
-  const double ahora = world().time().time;
-  if (disparosRestantes > 0) {
-    if (ahora >= static_cast<double>(tiempoSiguienteDisparo) - kTimeEpsilon) {
-      const Transform* boca = s->puntoDisparo.get();
-      const glm::vec3 origen = boca ? boca->position() : transform().position();
-      const glm::vec3 apuntado = objetivo->position() + glm::vec3(0, kAlturaApuntado, 0);
-      s->Disparar(normalizarOCero(apuntado - origen), velocidadAgente() > kVelocidadMovimiento);
-      --disparosRestantes;
-      tiempoSiguienteDisparo = static_cast<float>(ahora) + s->tiempoEntreDisparos;
-    }
-    return;
-  }
-  // The next shot still waits for tiempoSiguienteDisparo.
-  if (ahora >= static_cast<double>(tiempoSiguienteRafaga) - kTimeEpsilon) {
-    disparosRestantes = disparosPorRafaga;
-    tiempoSiguienteRafaga = static_cast<float>(ahora) + tiempoEntreRafagas;
-  }
+  if (!s || !objetivo) return;
+  const Transform* boca = s->puntoDisparo.get();
+  const glm::vec3 origen = boca ? boca->position() : transform().position();
+  const glm::vec3 apuntado = objetivo->position() + glm::vec3(0, kAlturaApuntado, 0);
+  dispararEnRafaga(*s, {disparosRestantes, tiempoSiguienteDisparo, tiempoSiguienteRafaga},
+                   {disparosPorRafaga, tiempoEntreRafagas, false}, normalizarOCero(apuntado - origen),
+                   velocidadAgente() > kVelocidadMovimiento);
 }
 
 float EnemyShooterIA::velocidadAgente() const {
