@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/normalizar.h"
+#include "heroes/rafaga_disparos.h"
 #include "platform/physics/physics.h"
 
 namespace savia {
@@ -152,26 +153,10 @@ std::optional<glm::vec3> VornakIA::BuscarPosicionLateral() {
 }
 
 void VornakIA::DispararAlObjetivo() {
-  VornakShoot& s = *shooter;
-  if (s.EstaRecargando()) return;
-  if (s.municionActual <= 0) {
-    s.IniciarRecarga();
-    return;
-  }
-  const double ahora = world().time().time;
-  if (disparosRestantes > 0) {
-    if (ahora >= static_cast<double>(tiempoSiguienteDisparo) - kTimeEpsilon) {
-      s.Disparar(normalizarOCero(puntoDeApuntado() - origenDeDisparo()), false);
-      --disparosRestantes;
-      tiempoSiguienteDisparo = static_cast<float>(ahora) + s.tiempoEntreDisparos;
-    }
-    return;
-  }
-  if (ahora >= static_cast<double>(tiempoSiguienteRafaga) - kTimeEpsilon) {
-    disparosRestantes = disparosPorRafaga;
-    tiempoSiguienteDisparo = static_cast<float>(ahora);
-    tiempoSiguienteRafaga = static_cast<float>(ahora) + tiempoEntreRafagas;
-  }
+  // The companion fires a granted burst at once.
+  const ReglaRafaga regla{disparosPorRafaga, tiempoEntreRafagas, true};
+  dispararEnRafaga(*shooter, {disparosRestantes, tiempoSiguienteDisparo, tiempoSiguienteRafaga}, regla,
+                   normalizarOCero(puntoDeApuntado() - origenDeDisparo()), false);
 }
 
 }  // namespace savia
