@@ -149,7 +149,9 @@ TEST_F(EnemyShooterIATest, InRangeARunningPathIsKeptAndWithoutOneItWalksToTheTar
     Tirador t = tirador();
     frames(1);
     const glm::vec3 otro{-5, 0, -5};
-    if (conCamino) ASSERT_TRUE(t.agente->setDestination(otro));
+    if (conCamino) {
+      ASSERT_TRUE(t.agente->setDestination(otro));
+    }
     h.setActive(true);
     frames(1);
     EXPECT_EQ(t.agente->destination(), conCamino ? otro : h.transform().position());
