@@ -13,6 +13,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "support/world_fixture.h"
+#include "zombies/bruthorn_movement.h"
 #include "zombies/zombie_movement.h"
 
 namespace savia::test {
@@ -47,6 +48,20 @@ class ZombieTest : public WorldTest {
     z.addComponent<ZombieContador>();
     z.addComponent<SphereCollider>().radius = 0.4f;
     auto& m = z.addComponent<ZombieMovement>();
+    if (ajustar) ajustar(m);
+    world().enter(z);
+    return m;
+  }
+  // A heavy zombie built like zombie(): agent, counter, collider, brain.
+  BruthornMovement& bruthorn(const glm::vec3& posicion, const std::function<void(BruthornMovement&)>& ajustar = {},
+                             const std::string& nombre = "Bruthorn") {
+    GameObject& z = world().createDetached(nombre);
+    z.setLayer(kCapaZombiesZ);
+    z.transform().setPosition(posicion);
+    z.addComponent<NavMeshAgent>();
+    z.addComponent<ZombieContador>();
+    z.addComponent<SphereCollider>().radius = 0.4f;
+    auto& m = z.addComponent<BruthornMovement>();
     if (ajustar) ajustar(m);
     world().enter(z);
     return m;
