@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "support/world_fixture.h"
 #include "zombies/bruthorn_movement.h"
+#include "zombies/zombie_kamikaze.h"
 #include "zombies/zombie_movement.h"
 
 namespace savia::test {
@@ -62,6 +63,23 @@ class ZombieTest : public WorldTest {
     z.addComponent<ZombieContador>();
     z.addComponent<SphereCollider>().radius = 0.4f;
     auto& m = z.addComponent<BruthornMovement>();
+    if (ajustar) ajustar(m);
+    world().enter(z);
+    return m;
+  }
+  // A kamikaze with agent, animator and its trigger volume on its own object.
+  ZombieKamikaze& kamikaze(const glm::vec3& posicion, const std::function<void(ZombieKamikaze&)>& ajustar = {},
+                           const std::string& nombre = "Kamikaze") {
+    GameObject& z = world().createDetached(nombre);
+    z.setLayer(kCapaZombiesZ);
+    z.transform().setPosition(posicion);
+    z.addComponent<NavMeshAgent>();
+    z.addComponent<Animator>();
+    z.addComponent<ZombieContador>();
+    auto& volumen = z.addComponent<SphereCollider>();
+    volumen.radius = 0.6f;
+    volumen.isTrigger = true;
+    auto& m = z.addComponent<ZombieKamikaze>();
     if (ajustar) ajustar(m);
     world().enter(z);
     return m;
