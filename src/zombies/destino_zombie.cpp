@@ -1,6 +1,7 @@
 #include "zombies/destino_zombie.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/norm.hpp>
 
 #include <algorithm>
 
@@ -16,16 +17,11 @@ constexpr float kUmbralVelocidad2 = 0.01f;
 constexpr float kFinDeCamino = 0.5f;
 constexpr float kVelocidadGiro = 5;
 constexpr const char* kAnimCaminar = "isWalking";
-
-float distancia2(const glm::vec3& a, const glm::vec3& b) {
-  const glm::vec3 d = a - b;
-  return glm::dot(d, d);
-}
 }  // namespace
 
 void DestinoZombie::moverHacia(NavMeshAgent& agente, const glm::vec3& punto) {
   if (!agente.isOnNavMesh()) return;
-  if (!hayDestinoPrevio_ || distancia2(punto, destinoPrevio_) > kUmbralDestino2) {
+  if (!hayDestinoPrevio_ || glm::distance2(punto, destinoPrevio_) > kUmbralDestino2) {
     agente.setDestination(punto);
     destinoPrevio_ = punto;
     hayDestinoPrevio_ = true;

@@ -1,5 +1,7 @@
 #include "zombies/zombie_kamikaze.h"
 
+#include <glm/gtx/norm.hpp>
+
 #include <algorithm>
 #include <limits>
 
@@ -16,11 +18,6 @@ namespace {
 constexpr const char* kAnimCaminar = "isWalking";
 constexpr const char* kAnimExplota = "Explota";
 constexpr const char* kNombreSonido = "SonidoExplosion";
-
-float distancia2(const glm::vec3& a, const glm::vec3& b) {
-  const glm::vec3 d = a - b;
-  return glm::dot(d, d);
-}
 }  // namespace
 
 void ZombieKamikaze::start() {
@@ -70,7 +67,7 @@ void ZombieKamikaze::BuscarObjetivoMasCercano() {
     if (!c || !c->gameObject().activeInHierarchy()) continue;
     // A collider it carries itself would make it chase its own feet.
     if (c->transform().isChildOf(transform())) continue;
-    const float d2 = distancia2(origen, c->transform().position());
+    const float d2 = glm::distance2(origen, c->transform().position());
     if (d2 < mejorDistancia2) {
       mejorDistancia2 = d2;
       mejor = &c->transform();
