@@ -247,9 +247,12 @@ TEST_F(BruthornTest, TheSlamNeverHitsItsOwnBodyOrWhatItCarries) {
   maza.setLayer(kCapaZombiesZ);
   maza.transform().setLocalPosition({0.5f, 0, 0});
   maza.addComponent<SphereCollider>().radius = 0.2f;
+  Handle<ZombieContador> propio = handleOf(b.gameObject().getComponent<ZombieContador>());
   ASSERT_TRUE(hasta([&] { return b.ataqueEnCurso(); }, 1));
+  // Twice in the inner ring (body and club) would take 160 of its 100.
   durante(3);
-  EXPECT_EQ(b.gameObject().getComponent<ZombieContador>()->salud, 100);
+  ASSERT_TRUE(propio) << "it slammed itself to death";
+  EXPECT_EQ(propio->salud, 100);
   EXPECT_EQ(vecino.getComponent<ZombieContador>()->salud, 20) << "a neighbour in the inner ring takes 80";
 }
 
