@@ -1,18 +1,13 @@
 #include "zombies/layer_con_prioridad.h"
 
+#include <glm/gtx/norm.hpp>
+
 #include <climits>
 #include <limits>
 
 #include "platform/physics/physics.h"
 
 namespace savia {
-
-namespace {
-float distancia2(const glm::vec3& a, const glm::vec3& b) {
-  const glm::vec3 d = a - b;
-  return glm::dot(d, d);
-}
-}  // namespace
 
 Transform* buscarObjetivoPorPrioridad(Transform& buscador, const BusquedaPorPrioridad& busqueda,
                                       std::span<Collider*> buffer) {
@@ -33,7 +28,7 @@ Transform* buscarObjetivoPorPrioridad(Transform& buscador, const BusquedaPorPrio
         if (!c) continue;
         Transform* t = &c->transform();
         if (t == &buscador) continue;
-        const float d2 = distancia2(origen, t->position());
+        const float d2 = glm::distance2(origen, t->position());
         if (entrada.prioridad > mejorPrioridad || (entrada.prioridad == mejorPrioridad && d2 < mejorDistancia2)) {
           mejorPrioridad = entrada.prioridad;
           mejorDistancia2 = d2;
@@ -46,7 +41,7 @@ Transform* buscarObjetivoPorPrioridad(Transform& buscador, const BusquedaPorPrio
   recorrer(busqueda.lista2);
 
   if (Transform* p = busqueda.player) {
-    const float d2 = distancia2(origen, p->position());
+    const float d2 = glm::distance2(origen, p->position());
     if (d2 <= busqueda.radio * busqueda.radio &&
         (busqueda.prioridadPlayer > mejorPrioridad ||
          (busqueda.prioridadPlayer == mejorPrioridad && d2 < mejorDistancia2)))

@@ -1,34 +1,21 @@
 #include "zombies/zombie_movement.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
-#include <cmath>
 
-#include "combat/normalizar.h"
 #include "platform/navigation/navigation_service.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
+#include "zombies/efectos_ataque.h"
 
 namespace savia {
 
 SAVIA_REGISTER(ZombieMovement)
 
 namespace {
-constexpr float kUmbralDestino2 = 0.01f;   // 0.1 units, squared
-constexpr float kLargoMinimoRumbo = 1e-6f;
-constexpr float kUmbralVelocidad2 = 0.01f;
-constexpr float kFinDeCamino = 0.5f;
 constexpr float kVidaParticulasSinSistema = 2;
 constexpr const char* kAnimCaminar = "isWalking";
 constexpr const char* kAnimComer = "EatTrigger";
 constexpr const char* kAnimDano = "DamageTrigger";
-
-float distancia2(const glm::vec3& a, const glm::vec3& b) {
-  const glm::vec3 d = a - b;
-  return glm::dot(d, d);
-}
-
 }  // namespace
 
 void ZombieMovement::start() {
@@ -60,7 +47,7 @@ void ZombieMovement::update() {
   if (Transform* objetivo = objetivoActual_.get()) {
     const glm::vec3 destino = objetivo->position();
     const float distancia = glm::distance(transform().position(), destino);
-    RotarHacia(destino);
+    rotarZombieHacia(transform(), destino, world().time().deltaTime);
     if (distancia > distanciaMinima) {
       MoverHacia(ObtenerDestinoConDesvio(destino));
     } else {
@@ -70,7 +57,7 @@ void ZombieMovement::update() {
   } else {
     Pasear();
   }
-  ActualizarAnimacionCaminar();
+  actualizarAnimacionCaminar(zombieAnimator.get(), agente.get());
 }
 
 Transform* ZombieMovement::BuscarObjetivo() {
@@ -81,18 +68,6 @@ Transform* ZombieMovement::BuscarObjetivo() {
   busqueda.prioridadPlayer = prioridadPlayer;
   busqueda.radio = radioBusqueda;
   return buscarObjetivoPorPrioridad(transform(), busqueda, bufferColliders_);
-}
-
-void ZombieMovement::RotarHacia(const glm::vec3& punto) {
-  const glm::vec3 direccion = normalizarOCero(punto - transform().position());
-  if (direccion == glm::vec3(0)) return;
-  // Straight above or below (a heading shorter than 1e-6 of the unit
-  // direction): there is no heading to turn to.
-  const glm::vec3 rumbo = normalizarOCero(glm::vec3(direccion.x, 0, direccion.z), kLargoMinimoRumbo);
-  if (rumbo == glm::vec3(0)) return;
-  const glm::quat deseada = glm::quatLookAtLH(rumbo, glm::vec3(0, 1, 0));
-  const float t = std::clamp(world().time().deltaTime * kVelocidadGiro, 0.f, 1.f);
-  transform().setRotation(glm::slerp(transform().rotation(), deseada, t));
 }
 
 glm::vec3 ZombieMovement::ObtenerDestinoConDesvio(const glm::vec3& punto) {
@@ -111,22 +86,12 @@ glm::vec3 ZombieMovement::ObtenerDestinoConDesvio(const glm::vec3& punto) {
 
 void ZombieMovement::MoverHacia(const glm::vec3& punto) {
   NavMeshAgent* a = agente.get();
-  if (!a || !a->isOnNavMesh() || estaStunneado_) return;
-  if (!hayDestinoPrevio_ || distancia2(punto, destinoPrevio_) > kUmbralDestino2) {
-    a->setDestination(punto);
-    destinoPrevio_ = punto;
-    hayDestinoPrevio_ = true;
-  }
-  a->isStopped = false;
+  if (!a || estaStunneado_) return;
+  destinoPrevio_.moverHacia(*a, punto);
 }
 
 void ZombieMovement::DetenerMovimiento() {
-  NavMeshAgent* a = agente.get();
-  if (!a || !a->isOnNavMesh()) return;
-  a->resetPath();
-  a->isStopped = true;
-  destinoPrevio_ = glm::vec3(0);
-  hayDestinoPrevio_ = false;
+  if (NavMeshAgent* a = agente.get()) destinoPrevio_.detener(*a);
 }
 
 bool ZombieMovement::PuedeAtacar() const {
@@ -135,19 +100,8 @@ bool ZombieMovement::PuedeAtacar() const {
 
 void ZombieMovement::Pasear() {
   NavMeshAgent* a = agente.get();
-  if (!a) return;
-  if (a->hasPath() && a->remainingDistance() >= kFinDeCamino) return;
-  const glm::vec3 punto = transform().position() + world().random().insideUnitSphere() * kRadioPaseo;
-  NavMeshHit hit;
-  if (world().service<NavigationService>().samplePosition(punto, kRadioPaseo, hit)) MoverHacia(hit.position);
-}
-
-void ZombieMovement::ActualizarAnimacionCaminar() {
-  Animator* anim = zombieAnimator.get();
-  if (!anim) return;
-  const NavMeshAgent* a = agente.get();
-  const glm::vec3 v = a ? a->velocity() : glm::vec3(0);
-  anim->setBool(kAnimCaminar, glm::dot(v, v) > kUmbralVelocidad2);
+  glm::vec3 punto;
+  if (a && puntoDePaseo(world(), transform(), *a, punto)) MoverHacia(punto);
 }
 
 // Holds the target it started with: a re-target during the bite (there is
@@ -156,7 +110,8 @@ void ZombieMovement::ActualizarAnimacionCaminar() {
 Routine ZombieMovement::RealizarAtaque(Handle<Transform> objetivo) {
   tiempoUltimoAtaque_ = ahora();
   if (Animator* anim = zombieAnimator.get()) anim->setTrigger(kAnimComer);
-  if (world().random().value() <= kProbabilidadSonidoComer) ReproducirSonidoComer();
+  if (world().random().value() <= kProbabilidadSonidoComer)
+    reproducirSonidoComer(world(), comerClips, volumenComer, audioSource_.get());
   ActivarEfectosAtaque();
 
   co_await seconds(tiempoParaHacerDaño);
@@ -166,7 +121,7 @@ Routine ZombieMovement::RealizarAtaque(Handle<Transform> objetivo) {
 
   const float resto = std::max(0.f, duracionAnimacionAtaque - tiempoParaHacerDaño);
   if (resto > 0) co_await seconds(resto);
-  ActualizarAnimacionCaminar();
+  actualizarAnimacionCaminar(zombieAnimator.get(), agente.get());
 }
 
 void ZombieMovement::AplicarDañoSaludEntidad(Transform& objetivo) {
@@ -175,33 +130,9 @@ void ZombieMovement::AplicarDañoSaludEntidad(Transform& objetivo) {
   if (permitirDañoAZombieContador) applyZombieDamage(golpeado, truncateDamage(dañoPorMordida));
 }
 
-void ZombieMovement::ReproducirSonidoComer() {
-  if (comerClips.empty()) return;
-  const Asset<AudioClip>& clip = comerClips[static_cast<std::size_t>(world().random().range(0, static_cast<int>(comerClips.size())))];
-  AudioSource* fuente = audioSource_.get();
-  if (!clip || !fuente) return;
-  fuente->volume = volumenComer;
-  fuente->playOneShot(clip);
-}
-
 void ZombieMovement::ActivarEfectosAtaque() {
-  ActivarYDesactivarEfecto(rayoPrefab);
-  ActivarYDesactivarEfecto(chispasPrefab);
-}
-
-void ZombieMovement::ActivarYDesactivarEfecto(const Handle<GameObject>& efecto) {
-  GameObject* o = efecto.get();
-  if (!o) return;
-  ParticleSystem* sistema = o->getComponent<ParticleSystem>();
-  if (!sistema) return;
-  o->setActive(true);
-  sistema->play();
-  startRoutine(DesactivarDespuesDe(sistema->totalDuration(), efecto));
-}
-
-Routine ZombieMovement::DesactivarDespuesDe(float segundos, Handle<GameObject> efecto) {
-  co_await seconds(segundos);
-  if (GameObject* o = efecto.get()) o->setActive(false);
+  activarYDesactivarEfecto(*this, rayoPrefab);
+  activarYDesactivarEfecto(*this, chispasPrefab);
 }
 
 void ZombieMovement::ActivarImpacto() {

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "combat/damage.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "zombies/destino_zombie.h"
 #include "zombies/layer_con_prioridad.h"
 
 namespace savia {
@@ -27,8 +28,6 @@ class ZombieMovement : public Component, public ImpactReaction {
   static constexpr int kTamanoBuffer = 50;
   static constexpr float kProbabilidadSonidoComer = 0.2f;
   static constexpr float kProbabilidadSonidoDano = 0.15f;
-  static constexpr float kRadioPaseo = 6;
-  static constexpr float kVelocidadGiro = 5;
 
   SAVIA_FIELD(Handle<NavMeshAgent>, agente);  // empty: the agent of the same object
   SAVIA_FIELD(Handle<Animator>, zombieAnimator);
@@ -85,19 +84,14 @@ class ZombieMovement : public Component, public ImpactReaction {
   float ahora() const { return static_cast<float>(world().time().time); }
 
   Transform* BuscarObjetivo();
-  void RotarHacia(const glm::vec3& punto);
   glm::vec3 ObtenerDestinoConDesvio(const glm::vec3& punto);
   void MoverHacia(const glm::vec3& punto);
   void DetenerMovimiento();
   bool PuedeAtacar() const;
   void Pasear();
-  void ActualizarAnimacionCaminar();
   Routine RealizarAtaque(Handle<Transform> objetivo);
   void AplicarDañoSaludEntidad(Transform& objetivo);
-  void ReproducirSonidoComer();
   void ActivarEfectosAtaque();
-  void ActivarYDesactivarEfecto(const Handle<GameObject>& efecto);
-  Routine DesactivarDespuesDe(float segundos, Handle<GameObject> efecto);
   Routine ImpactoConPausa();
   void CrearParticulasImpacto();
 
@@ -115,11 +109,7 @@ class ZombieMovement : public Component, public ImpactReaction {
   std::array<Collider*, kTamanoBuffer> bufferColliders_{};
   glm::vec3 offsetDesvio_{0};
   float tiempoUltimoDesvio_ = -5;
-  glm::vec3 destinoPrevio_{0};
-  // Whether destinoPrevio_ is a destination the agent really holds: right
-  // after a stop (or before the first move) any point must be handed over,
-  // even one that lies within 0.1 of the world origin.
-  bool hayDestinoPrevio_ = false;
+  DestinoZombie destinoPrevio_;
 };
 
 }  // namespace savia

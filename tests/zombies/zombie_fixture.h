@@ -13,6 +13,8 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "support/world_fixture.h"
+#include "zombies/bruthorn_movement.h"
+#include "zombies/zombie_kamikaze.h"
 #include "zombies/zombie_movement.h"
 
 namespace savia::test {
@@ -47,6 +49,37 @@ class ZombieTest : public WorldTest {
     z.addComponent<ZombieContador>();
     z.addComponent<SphereCollider>().radius = 0.4f;
     auto& m = z.addComponent<ZombieMovement>();
+    if (ajustar) ajustar(m);
+    world().enter(z);
+    return m;
+  }
+  // A heavy zombie built like zombie(): agent, counter, collider, brain.
+  BruthornMovement& bruthorn(const glm::vec3& posicion, const std::function<void(BruthornMovement&)>& ajustar = {},
+                             const std::string& nombre = "Bruthorn") {
+    GameObject& z = world().createDetached(nombre);
+    z.setLayer(kCapaZombiesZ);
+    z.transform().setPosition(posicion);
+    z.addComponent<NavMeshAgent>();
+    z.addComponent<ZombieContador>();
+    z.addComponent<SphereCollider>().radius = 0.4f;
+    auto& m = z.addComponent<BruthornMovement>();
+    if (ajustar) ajustar(m);
+    world().enter(z);
+    return m;
+  }
+  // A kamikaze with agent, animator and its trigger volume on its own object.
+  ZombieKamikaze& kamikaze(const glm::vec3& posicion, const std::function<void(ZombieKamikaze&)>& ajustar = {},
+                           const std::string& nombre = "Kamikaze") {
+    GameObject& z = world().createDetached(nombre);
+    z.setLayer(kCapaZombiesZ);
+    z.transform().setPosition(posicion);
+    z.addComponent<NavMeshAgent>();
+    z.addComponent<Animator>();
+    z.addComponent<ZombieContador>();
+    auto& volumen = z.addComponent<SphereCollider>();
+    volumen.radius = 0.6f;
+    volumen.isTrigger = true;
+    auto& m = z.addComponent<ZombieKamikaze>();
     if (ajustar) ajustar(m);
     world().enter(z);
     return m;

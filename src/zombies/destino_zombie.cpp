@@ -1,0 +1,67 @@
+#include "zombies/destino_zombie.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/norm.hpp>
+
+#include <algorithm>
+
+#include "combat/normalizar.h"
+#include "platform/navigation/navigation_service.h"
+
+namespace savia {
+
+namespace {
+constexpr float kUmbralDestino2 = 0.01f;  // 0.1 units, squared
+constexpr float kLargoMinimoRumbo = 1e-6f;
+constexpr float kUmbralVelocidad2 = 0.01f;
+constexpr float kFinDeCamino = 0.5f;
+constexpr float kVelocidadGiro = 5;
+constexpr const char* kAnimCaminar = "isWalking";
+}  // namespace
+
+void DestinoZombie::moverHacia(NavMeshAgent& agente, const glm::vec3& punto) {
+  if (!agente.isOnNavMesh()) return;
+  if (!hayDestinoPrevio_ || glm::distance2(punto, destinoPrevio_) > kUmbralDestino2) {
+    agente.setDestination(punto);
+    destinoPrevio_ = punto;
+    hayDestinoPrevio_ = true;
+  }
+  agente.isStopped = false;
+}
+
+void DestinoZombie::detener(NavMeshAgent& agente) {
+  if (!agente.isOnNavMesh()) return;
+  agente.resetPath();
+  agente.isStopped = true;
+  destinoPrevio_ = glm::vec3(0);
+  hayDestinoPrevio_ = false;
+}
+
+void rotarZombieHacia(Transform& zombie, const glm::vec3& punto, float deltaTime) {
+  const glm::vec3 direccion = normalizarOCero(punto - zombie.position());
+  if (direccion == glm::vec3(0)) return;
+  // Straight above or below (a heading shorter than 1e-6 of the unit
+  // direction): there is no heading to turn to.
+  const glm::vec3 rumbo = normalizarOCero(glm::vec3(direccion.x, 0, direccion.z), kLargoMinimoRumbo);
+  if (rumbo == glm::vec3(0)) return;
+  const glm::quat deseada = glm::quatLookAtLH(rumbo, glm::vec3(0, 1, 0));
+  const float t = std::clamp(deltaTime * kVelocidadGiro, 0.f, 1.f);
+  zombie.setRotation(glm::slerp(zombie.rotation(), deseada, t));
+}
+
+bool puntoDePaseo(World& world, const Transform& zombie, const NavMeshAgent& agente, glm::vec3& punto) {
+  if (agente.hasPath() && agente.remainingDistance() >= kFinDeCamino) return false;
+  const glm::vec3 azar = zombie.position() + world.random().insideUnitSphere() * kRadioPaseoZombie;
+  NavMeshHit hit;
+  if (!world.service<NavigationService>().samplePosition(azar, kRadioPaseoZombie, hit)) return false;
+  punto = hit.position;
+  return true;
+}
+
+void actualizarAnimacionCaminar(Animator* animator, const NavMeshAgent* agente) {
+  if (!animator) return;
+  const glm::vec3 v = agente ? agente->velocity() : glm::vec3(0);
+  animator->setBool(kAnimCaminar, glm::dot(v, v) > kUmbralVelocidad2);
+}
+
+}  // namespace savia
