@@ -198,7 +198,9 @@ TEST_P(BruthornAnilloTest, DamagesByTheRingTheVictimStandsIn) {
     EXPECT_EQ(victima.getComponent<ZombieContador>()->salud, c.saludZombieEsperada);
   } else {
     EXPECT_FLOAT_EQ(vida(victima), c.vidaEsperada);
-    if (c.dañosRecibidos >= 0) EXPECT_EQ(llamadas, c.dañosRecibidos);
+    if (c.dañosRecibidos >= 0) {
+      EXPECT_EQ(llamadas, c.dañosRecibidos);
+    }
   }
   EXPECT_EQ(b.gameObject().getComponent<ZombieContador>()->salud, 100) << "never hurts itself";
 }
