@@ -78,8 +78,12 @@ void LumelleHealer::Iniciar(RoutineSlot& slot, Transform& objetivo) {
     pop_.pop(icono->transform());
   }
   // The first tick runs now; when it already fails, the routine has stopped
-  // the beam before start() returns.
-  slot.start(RutinaCuracion(objetivoActual));
+  // the beam before start() returns. A hidden hero cannot start one at all.
+  if (!slot.start(RutinaCuracion(objetivoActual))) {
+    CerrarIcono();
+    objetivoActual = {};
+    MostrarRayo(false);
+  }
 }
 
 void LumelleHealer::Detener() {

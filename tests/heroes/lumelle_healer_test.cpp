@@ -281,6 +281,13 @@ TEST_F(LumelleHealerTest, AHeroHiddenMidBeamIsIdleWhenShownAndCanHealAgain) {
   EXPECT_FALSE(healer->EstaCurandoIA()) << "the bot's flag clears too";
   healer->IniciarCuracionIA(&a.transform());
   EXPECT_TRUE(healer->EstaCurandoIA());
+
+  healer->DetenerCuracionIA();
+  heroe->setActive(false);
+  healer->IniciarCuracionIA(&a.transform());
+  EXPECT_FALSE(healer->EstaCurandoIA()) << "a hidden hero starts no beam";
+  EXPECT_EQ(healer->Objetivo(), nullptr);
+  EXPECT_FALSE(rayo->enabled());
 }
 
 }  // namespace
