@@ -79,11 +79,7 @@ void LumelleHealer::Iniciar(RoutineSlot& slot, Transform& objetivo) {
   }
   // The first tick runs now; when it already fails, the routine has stopped
   // the beam before start() returns. A hidden hero cannot start one at all.
-  if (!slot.start(RutinaCuracion(objetivoActual))) {
-    CerrarIcono();
-    objetivoActual = {};
-    MostrarRayo(false);
-  }
+  if (!slot.start(RutinaCuracion(objetivoActual))) Detener();
 }
 
 void LumelleHealer::Detener() {
@@ -109,8 +105,8 @@ bool LumelleHealer::PuedeCurar(const Transform* objetivo) const {
 
 namespace {
 
-// However the heal routine goes (stopped, or cut short by hiding the hero),
-// no target or beam is left behind it.
+// However the heal routine goes (a failed tick, stopped, or cut short by
+// hiding the hero), no target or beam is left behind it.
 struct SoltarObjetivo {
   Handle<Transform>& objetivo;
   Handle<LineRenderer> rayo;
