@@ -64,4 +64,9 @@ void healAndRedraw(SaludEntidad& target, float amount) {
   target.ActualizarBarraDeVida();
 }
 
+void healAndSendRedraw(SaludEntidad& target, float amount) {
+  raiseHealth(target, amount);
+  target.gameObject().sendMessage(SaludEntidad::kMensajeRedibujar);
+}
+
 }  // namespace savia

@@ -57,5 +57,8 @@ SaludEntidad* applyHeal(GameObject& struck, float amount);
 SaludEntidad* applyHeal(const Collider& struck, float amount);
 // Heals and redraws by a direct call.
 void healAndRedraw(SaludEntidad& target, float amount);
+// Heals and sends the named redraw message to the health's own object (no
+// receiver required), as the hero heals do.
+void healAndSendRedraw(SaludEntidad& target, float amount);
 
 }  // namespace savia

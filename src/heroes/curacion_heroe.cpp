@@ -8,8 +8,7 @@ bool diaActivo(const Handle<GameObject>& objetoDia) { return objetoDia && objeto
 
 bool curarPorRecarga(SaludEntidad* salud, const Handle<GameObject>& objetoDia, float cantidad, int& intentosRestantes) {
   if (!salud || !diaActivo(objetoDia) || intentosRestantes <= 0) return false;
-  raiseHealth(*salud, cantidad);
-  salud->gameObject().sendMessage(SaludEntidad::kMensajeRedibujar);
+  healAndSendRedraw(*salud, cantidad);
   --intentosRestantes;
   return true;
 }

@@ -69,5 +69,19 @@ TEST_F(DamageTest, HealRedrawsOnlyTheObjectItAddresses) {
   EXPECT_EQ(salud.textoSalud->text, "100");
 }
 
+TEST_F(DamageTest, HealAndSendRedrawCapsAndRedrawsByTheNamedMessage) {
+  GameObject& heroe = amigo("Heroe", {0, 0, 0});
+  auto& salud = *heroe.getComponent<SaludEntidad>();
+  salud.textoSalud = handleOf(&world().createObject("Texto").addComponent<UiText>());
+  frames(1);
+  salud.RecibirDaño(30);
+  healAndSendRedraw(salud, 20);
+  EXPECT_EQ(salud.saludActual, 90);
+  EXPECT_EQ(salud.textoSalud->text, "90");
+  healAndSendRedraw(salud, 20);
+  EXPECT_EQ(salud.saludActual, 100) << "capped at the maximum";
+  EXPECT_EQ(salud.textoSalud->text, "100");
+}
+
 }  // namespace
 }  // namespace savia::test
