@@ -10,7 +10,7 @@
 
 namespace savia::test {
 
-constexpr int kCapaPlantas = 16;
+constexpr int kCapaPlantas = 11;
 
 // Parameter "isShooting" and the states "Idle", "Aplastar" and "Ataque".
 Asset<AnimatorController> controladorPlantas();
