@@ -58,6 +58,7 @@ void PlantSelector::start() {
 }
 
 void PlantSelector::ToggleTablaLogic(std::optional<bool> forzarEstado) {
+  ensureStarted();  // a set-up run later would hide a table opened now
   tablaActiva = forzarEstado.value_or(!tablaActiva);
   MostrarTabla(tablaActiva);
   ActivarScripts(!tablaActiva);
@@ -100,6 +101,7 @@ void PlantSelector::ActivarScripts(bool activar) {
 }
 
 void PlantSelector::SeleccionarYPlantar(int indice) {
+  ensureStarted();
   if (indice < 0 || indice >= static_cast<int>(plantas.size())) return;
   PlantaInfo& planta = plantas[static_cast<std::size_t>(indice)];
   Transform* punto = puntoPlanta.get();

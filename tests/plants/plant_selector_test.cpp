@@ -250,5 +250,15 @@ TEST_F(PlantSelectorTest, WithoutAPlacementPointNothingIsPlaced) {
   EXPECT_TRUE(selector->tablaAbierta());
 }
 
+TEST_F(PlantSelectorTest, ATableOpenedBeforeTheFirstFrameStaysOpen) {
+  entrada("Girasol", 0);
+  selector->setEnabled(true);
+  selector->ToggleTablaLogic(true);
+  frames(1);
+  EXPECT_TRUE(selector->tablaAbierta());
+  EXPECT_TRUE(tabla->activeSelf());
+  EXPECT_EQ(cursor().lockState, CursorLockMode::None);
+}
+
 }  // namespace
 }  // namespace savia::test
