@@ -106,6 +106,12 @@ void PlantSelector::SeleccionarYPlantar(int indice) {
   PlantaInfo& planta = plantas[static_cast<std::size_t>(indice)];
   Transform* punto = puntoPlanta.get();
   if (!planta.lista() || !punto) return;
+  if (!planta.prefabPlanta) {
+    // A level fault: say which entry, and leave the table as it is.
+    world().log().error("La entrada \"{0}\" de la tabla de plantas de \"{1}\" no tiene planta que colocar",
+                        planta.nombre, gameObject().name());
+    return;
+  }
 
   OlvidarPlantasDestruidas();
   if (plantasVivas() >= limitePlantasActivas) {

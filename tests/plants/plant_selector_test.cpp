@@ -250,6 +250,18 @@ TEST_F(PlantSelectorTest, WithoutAPlacementPointNothingIsPlaced) {
   EXPECT_TRUE(selector->tablaAbierta());
 }
 
+TEST_F(PlantSelectorTest, AnEntryWithoutAPlantIsReportedAndStartsNoRecharge) {
+  entrada("Girasol", 5);
+  selector->plantas[0].prefabPlanta = Template{};
+  arrancar();
+  abrirTabla();
+  selector->SeleccionarYPlantar(0);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "La entrada \"Girasol\" de la tabla de plantas de \"Heroe\""), 1);
+  EXPECT_LE(selector->plantas[0].tiempoRestante, 0);
+  EXPECT_TRUE(selector->tablaAbierta());
+  EXPECT_EQ(selector->plantasVivas(), 0);
+}
+
 TEST_F(PlantSelectorTest, ATableOpenedBeforeTheFirstFrameStaysOpen) {
   entrada("Girasol", 0);
   selector->setEnabled(true);
