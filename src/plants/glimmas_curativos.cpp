@@ -2,6 +2,7 @@
 
 #include "combat/damage.h"
 #include "combat/salud_entidad.h"
+#include "plants/geometria_planta.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics.h"
 
@@ -26,11 +27,8 @@ void GlimmasCurativos::BuscarJugadorCercano() {
 }
 
 void GlimmasCurativos::MoverHaciaJugador(const Transform& jugador) {
-  const glm::vec3 desde = transform().position();
-  const glm::vec3 hacia = jugador.position() - desde;
-  const float distancia = glm::length(hacia);
-  const float paso = velocidadMovimiento * world().time().deltaTime;
-  transform().setPosition(distancia <= paso ? jugador.position() : desde + hacia * (paso / distancia));
+  transform().setPosition(
+      moverHacia(transform().position(), jugador.position(), velocidadMovimiento * world().time().deltaTime));
 }
 
 void GlimmasCurativos::onTriggerEnter(Collider& otro) {

@@ -1,6 +1,7 @@
 #include "plants/tramplor.h"
 
 #include "combat/zombie_contador.h"
+#include "plants/geometria_planta.h"
 #include "plants/retirar_planta.h"
 #include "platform/physics/physics.h"
 
@@ -24,9 +25,7 @@ void Tramplor::update() {
 Routine Tramplor::SaltarYGolpear(Handle<Transform> objetivo) {
   // The spot is fixed now: it does not follow the zombie.
   const glm::vec3 punto = objetivo ? objetivo->position() : transform().position();
-  const glm::vec3 yo = transform().position();
-  const glm::vec3 horizontal(punto.x - yo.x, 0, punto.z - yo.z);
-  if (horizontal != glm::vec3(0)) transform().lookAt(yo + horizontal);
+  mirarEnHorizontal(transform(), punto - transform().position());
   if (Animator* a = animator.get()) a->play(animAplastar);
 
   co_await MoverHasta(punto + glm::vec3(0, kAlturaCabeza, 0), velocidadSubida);
@@ -41,11 +40,7 @@ Routine Tramplor::SaltarYGolpear(Handle<Transform> objetivo) {
 
 Routine Tramplor::MoverHasta(glm::vec3 destino, float velocidad) {
   while (glm::distance(transform().position(), destino) > kLlegada) {
-    const glm::vec3 desde = transform().position();
-    const glm::vec3 hacia = destino - desde;
-    const float distancia = glm::length(hacia);
-    const float paso = velocidad * world().time().deltaTime;
-    transform().setPosition(distancia <= paso ? destino : desde + hacia * (paso / distancia));
+    transform().setPosition(moverHacia(transform().position(), destino, velocidad * world().time().deltaTime));
     co_await nextFrame();
   }
 }

@@ -2,6 +2,7 @@
 
 #include "combat/normalizar.h"
 #include "plants/brisel.h"
+#include "plants/geometria_planta.h"
 #include "platform/physics/physics.h"
 
 namespace savia {
@@ -29,8 +30,7 @@ void Vornak::update() {
   if (objetivo) {
     const glm::vec3 yo = transform().position();
     const glm::vec3 hacia = objetivo->position() - yo;
-    const glm::vec3 horizontal(hacia.x, 0, hacia.z);
-    if (horizontal != glm::vec3(0)) transform().lookAt(yo + horizontal);
+    const glm::vec3 horizontal = mirarEnHorizontal(transform(), hacia);
 
     const float distancia = glm::length(hacia);
     if (distancia <= distanciaDisparo && world().time().time >= tiempoUltimoDisparo) {
@@ -49,16 +49,9 @@ void Vornak::update() {
 
 Transform* Vornak::BuscarObjetivoCercano() {
   const glm::vec3 yo = transform().position();
-  Transform* mejor = nullptr;
-  float mejorDistancia = 0;
-  for (Collider* c : world().service<PhysicsService>().overlapSphere(yo, distanciaDisparo, layerObjetivos)) {
-    const float d = glm::distance(yo, c->transform().position());
-    if (!mejor || d < mejorDistancia) {
-      mejor = &c->transform();
-      mejorDistancia = d;
-    }
-  }
-  return mejor;
+  const auto encontrados = world().service<PhysicsService>().overlapSphere(yo, distanciaDisparo, layerObjetivos);
+  Collider* mejor = colliderMasCercano(encontrados, yo);
+  return mejor ? &mejor->transform() : nullptr;
 }
 
 Routine Vornak::DispararRafagaRutina() {

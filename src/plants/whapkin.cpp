@@ -1,6 +1,7 @@
 #include "plants/whapkin.h"
 
 #include "combat/damage.h"
+#include "plants/geometria_planta.h"
 #include "platform/physics/physics.h"
 
 namespace savia {
@@ -13,15 +14,8 @@ void Whapkin::update() {
   temporizadorGolpe -= world().time().deltaTime;
 
   const glm::vec3 yo = transform().position();
-  Collider* cercano = nullptr;
-  float mejor = 0;
-  for (Collider* c : world().service<PhysicsService>().overlapSphere(yo, rango, capaDeZombies)) {
-    const float d = glm::distance(yo, c->transform().position());
-    if (!cercano || d < mejor) {
-      cercano = c;
-      mejor = d;
-    }
-  }
+  const auto encontrados = world().service<PhysicsService>().overlapSphere(yo, rango, capaDeZombies);
+  Collider* cercano = colliderMasCercano(encontrados, yo);
 
   if (!cercano) {
     Animator* a = animator.get();
@@ -29,29 +23,20 @@ void Whapkin::update() {
       a->play(animIdle);
       atacando = false;
     }
-    Mirar(direccionUltimoZombie);
+    mirarEnHorizontal(transform(), direccionUltimoZombie);
     objetivoActual = Handle<Collider>();
     return;
   }
 
   objetivoActual = handleOf(cercano);
-  const glm::vec3 hacia = cercano->transform().position() - yo;
-  const glm::vec3 horizontal(hacia.x, 0, hacia.z);
-  if (horizontal != glm::vec3(0)) {
-    Mirar(horizontal);
-    direccionUltimoZombie = horizontal;
-  }
+  const glm::vec3 horizontal = mirarEnHorizontal(transform(), cercano->transform().position() - yo);
+  if (horizontal != glm::vec3(0)) direccionUltimoZombie = horizontal;
 
   if (temporizadorGolpe > 0) return;
   AplicarDanoAObjetivo(cercano);
   if (Animator* a = animator.get()) a->play(animAtaque, 0, 0);
   atacando = true;
   temporizadorGolpe = tiempoEntreGolpes;
-}
-
-void Whapkin::Mirar(const glm::vec3& direccion) {
-  if (direccion == glm::vec3(0)) return;
-  transform().lookAt(transform().position() + direccion);
 }
 
 void Whapkin::AplicarDanoAObjetivo(Collider* targetCollider) {

@@ -30,8 +30,6 @@ class Whapkin : public Component {
   void AplicarDanoAObjetivo(Collider* targetCollider);
 
  private:
-  void Mirar(const glm::vec3& direccion);
-
   SAVIA_STATE(float, temporizadorGolpe) = 0;
   SAVIA_STATE(glm::vec3, direccionUltimoZombie){0};
   SAVIA_STATE(bool, atacando) = false;
