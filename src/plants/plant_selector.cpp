@@ -62,15 +62,13 @@ void PlantSelector::ToggleTablaLogic(std::optional<bool> forzarEstado) {
   tablaActiva = forzarEstado.value_or(!tablaActiva);
   MostrarTabla(tablaActiva);
   ActivarScripts(!tablaActiva);
-  if (tablaActiva)
-    world().service<UiService>().setCursor(CursorLockMode::None, true);
-  else
-    world().service<UiService>().setCursor(CursorLockMode::Locked, false);
-
+  UiService& ui = world().service<UiService>();
   if (tablaActiva) {
+    ui.setCursor(CursorLockMode::None, true);  // free, to click the entries
     ReproducirClipAleatorio(sonidosAbrirTabla, volumenAbrir);
     ActualizarContadorPlantas();
   } else {
+    ui.setCursor(CursorLockMode::Locked, false);
     ReproducirClipAleatorio(sonidosCerrarTabla, volumenCerrar);
   }
 }

@@ -3,6 +3,7 @@
 #include "combat/salud_entidad.h"
 #include "plants/plant_selector.h"
 #include "plants/plants_fixture.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/ui_service.h"
 
 namespace savia::test {
@@ -260,6 +261,24 @@ TEST_F(PlantSelectorTest, AnEntryWithoutAPlantIsReportedAndStartsNoRecharge) {
   EXPECT_LE(selector->plantas[0].tiempoRestante, 0);
   EXPECT_TRUE(selector->tablaAbierta());
   EXPECT_EQ(selector->plantasVivas(), 0);
+}
+
+TEST_F(PlantSelectorTest, OpeningPlacingAndClosingEachPlayOneClipOfTheirOwn) {
+  UiButton& boton = entrada("Girasol", 0);
+  selector->sonidosAbrirTabla = {clipDePrueba("abrir", 1)};
+  selector->sonidosPlantado = {clipDePrueba("plantar", 1)};
+  selector->sonidosCerrarTabla = {clipDePrueba("cerrar", 1)};
+  arrancar();
+  AudioSource* fuente = heroe->getComponent<AudioSource>();
+  ASSERT_NE(fuente, nullptr) << "added when the object has none";
+  EXPECT_FALSE(fuente->playOnAwake);
+  abrirTabla();
+  ASSERT_EQ(fuente->oneShots().size(), 1u);
+  ASSERT_TRUE(boton.click());
+  EXPECT_EQ(fuente->oneShots().size(), 3u) << "placement, then the close";
+  selector->sonidosAbrirTabla.clear();
+  abrirTabla();  // an empty list plays nothing
+  EXPECT_EQ(fuente->oneShots().size(), 3u);
 }
 
 TEST_F(PlantSelectorTest, ATableOpenedBeforeTheFirstFrameStaysOpen) {
