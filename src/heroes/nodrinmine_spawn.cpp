@@ -1,7 +1,6 @@
 #include "heroes/nodrinmine_spawn.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/physics/physics.h"
 
@@ -79,9 +78,7 @@ bool NodrinmineSpawn::Instanciar(bool esPorJugador) {
   if (libre == tiemposDeRecargaIndividual.end()) return false;
 
   // Turned like the planter about the vertical axis only.
-  const glm::vec3 frente = transform().forward();
-  const float yaw = std::atan2(frente.x, frente.z);
-  const glm::quat giro = glm::angleAxis(yaw, glm::vec3(0, 1, 0));
+  const glm::quat giro = quatFromEuler({0, transform().eulerAngles().y, 0});
   GameObject* mina = world().instantiate(nodrinminePrefab, golpe.point, giro);
   if (!mina) return false;
   mina->setActive(true);
