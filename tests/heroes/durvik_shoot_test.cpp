@@ -417,3 +417,71 @@ TEST_F(DurvikShootTest, WithoutAColliderTheGroundRayIsOnlyGroundCheckDistanceLon
 
 }  // namespace
 }  // namespace savia::test
+
+#include "heroes/nodrinmine_spawn.h"
+#include "heroes/pp.h"
+#include "platform/data/asset_store.h"
+
+namespace savia::test {
+namespace {
+
+// The hero template the zones will place: it loads clean, stands on the
+// ground its own ray finds, and plants mines that wait for zombies.
+class DurvikTemplateTest : public CombatTest {
+ public:
+  WorldOptions options() override {
+    WorldOptions o = CombatTest::options();
+    o.assetsDir = SAVIA_ASSETS_DIR;
+    return o;
+  }
+  int capa(const char* nombre) {
+    const std::optional<int> c = world().layers().find(nombre);
+    EXPECT_TRUE(c.has_value()) << nombre;
+    return c.value_or(0);
+  }
+};
+
+TEST_F(DurvikTemplateTest, TheHeroStandsFiresAndPlantsAMineThatOnlyZombiesSetOff) {
+  obstaculo("Suelo", {0, -0.5f, 0}, {100, 1, 100}, capa("Suelo"));
+  std::vector<std::string> errores;
+  GameObject* proto = world().service<AssetStore>().loadTemplate("templates/Durvik.json", errores);
+  ASSERT_NE(proto, nullptr) << (errores.empty() ? "" : errores.front());
+  GameObject& heroe = world().instantiate(*proto, {0, 0.9f, 0}, glm::quat(1, 0, 0, 0));
+  heroe.setActive(true);
+  auto* shoot = heroe.getComponent<DurvikShoot>();
+  auto* minas = heroe.getComponent<NodrinmineSpawn>();
+  ASSERT_NE(shoot, nullptr);
+  ASSERT_NE(minas, nullptr);
+  frames(30, kDt);
+
+  EXPECT_FALSE(heroe.getComponent<Animator>()->getBool("isSaltando")) << "the ground ray finds the ground";
+  EXPECT_EQ(shoot->municionActual, 6);
+  world().service<Input>().mouseButtonEvent(0, true);
+  frames(1, kDt);
+  EXPECT_EQ(shoot->municionActual, 5);
+  EXPECT_EQ(vivos("Brisel(Clone)"), 1);
+  world().service<Input>().mouseButtonEvent(0, false);
+
+  ASSERT_TRUE(minas->IntentarInstanciarMinaIA());
+  GameObject* mina = world().find("Nodrinmine(Clone)");
+  ASSERT_NE(mina, nullptr);
+  EXPECT_NEAR(mina->transform().position().z, 1.2f, 1e-3);
+  EXPECT_NEAR(mina->transform().position().y, 0, 1e-3);
+  frames(10, kDt);
+  EXPECT_FALSE(mina->getComponent<PP>()->HaExplotado()) << "neither itself nor the hero above it sets it off";
+
+  GameObject& z = zombie("Zombie", {1, 0, 1.5f}, 150);
+  z.setLayer(capa("Zombies"));
+  frames(1, kDt);
+  EXPECT_EQ(saludDe(z), 50);
+  EXPECT_EQ(heroe.getComponent<SaludEntidad>()->saludActual, 150);
+  EXPECT_NE(world().find("Explosion(Clone)"), nullptr);
+  EXPECT_NE(world().find("SonidoExplosion(Clone)"), nullptr);
+  frames(1, kDt);
+  EXPECT_EQ(world().find("Nodrinmine(Clone)"), nullptr);
+  for (const LogLine& l : world().log().captured())
+    EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+}  // namespace
+}  // namespace savia::test
