@@ -83,8 +83,7 @@ void DurvikShoot::Disparar(const glm::vec3& direccionDisparo, bool /*seMueve*/) 
 }
 
 void DurvikShoot::ActualizarUI() {
-  if (UiText* texto = textoMunicion.get()) texto->text = std::to_string(municionActual);
-  if (GameObject* imagen = imagenMunicion.get()) imagen->setActive(true);
+  mostrarMunicion(textoMunicion.get(), imagenMunicion.get(), municionActual);
 }
 
 void DurvikShoot::SetControlJugador(bool esJugador) {
