@@ -101,7 +101,8 @@ TEST_F(PPTest, TheEffectStaysThreeSecondsAndTheSoundAsLongAsItsClip) {
   };
   for (const Caso& caso : {Caso{true, 16}, Caso{false, 96}}) {
     SCOPED_TRACE(caso.conClip);
-    PP& pp = mina({0, 0, 20.f * caso.conClip});
+    const glm::vec3 donde{0, 0, 20.f * caso.conClip};
+    PP& pp = mina(donde);  // gone once it explodes
     GameObject& efecto = plantillaInactiva("Efecto");
     GameObject& sonido = plantillaInactiva("Sonido");
     if (caso.conClip) {
@@ -111,12 +112,12 @@ TEST_F(PPTest, TheEffectStaysThreeSecondsAndTheSoundAsLongAsItsClip) {
     }
     pp.efectoExplosion.object = efecto.handle();
     pp.sonidoExplosion.object = sonido.handle();
-    GameObject& z = zombie("Z", pp.transform().position() + glm::vec3(1, 0, 0));
+    GameObject& z = zombie("Z", donde + glm::vec3(1, 0, 0), 500);  // survives the blast
     frames(1, kDt);
     GameObject* e = world().find("Efecto(Clone)");
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->activeSelf());
-    EXPECT_EQ(e->transform().position(), pp.transform().position());
+    EXPECT_EQ(e->transform().position(), donde);
     ASSERT_NE(world().find("Sonido(Clone)"), nullptr);
     frames(caso.framesVida - 2, kDt);
     EXPECT_NE(world().find("Sonido(Clone)"), nullptr);
