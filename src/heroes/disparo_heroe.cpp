@@ -1,6 +1,7 @@
 #include "heroes/disparo_heroe.h"
 
 #include <cmath>
+#include <string>
 
 #include "combat/brisel_por_centro.h"
 #include "combat/normalizar.h"
@@ -39,6 +40,11 @@ GameObject* lanzarProyectil(World& world, const Template& plantilla, const glm::
   proyectil->setActive(true);
   if (auto* brisel = proyectil->getComponent<BriselPorCentro>()) brisel->InicializarDireccion(direccion);
   return proyectil;
+}
+
+void mostrarMunicion(UiText* texto, GameObject* icono, int municion) {
+  if (texto) texto->text = std::to_string(municion);
+  if (icono) icono->setActive(true);
 }
 
 }  // namespace savia

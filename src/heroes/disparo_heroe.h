@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/ray.h"
+#include "platform/ui/ui.h"
 
 namespace savia {
 
@@ -29,5 +30,9 @@ glm::quat rotacionHacia(const glm::vec3& direccion);
 // and, if it carries a BriselPorCentro, hands it the direction. Null without
 // a template or when the clone could not be made.
 GameObject* lanzarProyectil(World& world, const Template& plantilla, const glm::vec3& boca, const glm::vec3& direccion);
+
+// The ammunition display of a magazine weapon: `texto` (if set) shows
+// `municion` in plain decimal and `icono` (if set) is shown.
+void mostrarMunicion(UiText* texto, GameObject* icono, int municion);
 
 }  // namespace savia

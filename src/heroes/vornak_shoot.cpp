@@ -106,8 +106,7 @@ void VornakShoot::Disparar(const glm::vec3& direccionDisparo, bool seMueve) {
 }
 
 void VornakShoot::ActualizarUI() {
-  if (UiText* texto = textoMunicion.get()) texto->text = std::to_string(municionActual);
-  if (GameObject* imagen = imagenMunicion.get()) imagen->setActive(true);
+  mostrarMunicion(textoMunicion.get(), imagenMunicion.get(), municionActual);
 }
 
 void VornakShoot::SetControlJugador(bool esJugador) {
