@@ -14,6 +14,10 @@ constexpr Color kColorBoton{0.5f, 1.f, 0.25f, 0.8f};
 // Switched on and off by the table; stands in for movement, jump and camera.
 class ScriptDePrueba : public Component {
   SAVIA_COMPONENT(ScriptDePrueba)
+ public:
+  int avisos = 0;
+  void Avisar() { ++avisos; }
+  static void reflect(Reflect<ScriptDePrueba>& r) { r.message<&ScriptDePrueba::Avisar>("Avisar"); }
 };
 SAVIA_REGISTER(ScriptDePrueba)
 
@@ -229,13 +233,16 @@ TEST_F(PlantSelectorTest, ButtonsKeepTheLevelsListenersAndDropTheRunTimeOnes) {
   int runTime = 0;
   boton.onClick.addListener([&] { ++runTime; });
   GameObject& receptor = world().createObject("Receptor");
-  receptor.addComponent<ScriptDePrueba>();
-  boton.onClick.addPersistentListener(UiListener{receptor.handle(), "NoExiste"});
+  auto& script = receptor.addComponent<ScriptDePrueba>();
+  auto llamada = LevelCall::bind(script, "Avisar");
+  ASSERT_TRUE(llamada);
+  boton.onClick.addPersistentListener(*llamada);
   arrancar();
   abrirTabla();
   ASSERT_TRUE(boton.click());
   EXPECT_EQ(runTime, 0);
   EXPECT_EQ(boton.onClick.persistentListeners().size(), 1u);
+  EXPECT_EQ(script.avisos, 1) << "the level's listener still runs";
   EXPECT_EQ(vivos("Girasol(Clone)"), 1);
 }
 
