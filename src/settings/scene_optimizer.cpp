@@ -14,6 +14,8 @@ SceneOptimizer* SceneOptimizer::instance(World& world) { return instanciaUnica<S
 void SceneOptimizer::awake() { reclamarInstanciaUnica(*this); }
 
 void SceneOptimizer::start() {
+  // A duplicate is destroyed at the end of its first frame: it must not act before.
+  if (instance(world()) != this) return;
   QualitySettings& calidad = world().service<QualitySettings>();
   calidad.setTargetFrameRate(limiteFPS);
   if (desactivarVSync) calidad.setVSyncCount(0);
