@@ -362,6 +362,20 @@ TEST_F(MenuEnEscenaTest, RestartBringsLowGraphicsBackAndKeepsResolutionAndSensit
   EXPECT_EQ(GraphicsApplier::runner(world()), nullptr) << "the first menu went with its scene";
 }
 
+TEST_F(MenuEnEscenaTest, GroupsLaterInTheFileThanTheMenuAreSwitchedToo) {
+  writeScene("Orden", R"({"objects": [
+    {"name": "Menu", "components": [{"type": "GraphicsSettingsManager"}]},
+    {"name": "ArbolesHigh", "components": [{"type": "Terrain"}]}, {"name": "ArbolesLow", "active": false},
+    {"name": "Arbusto"}]})");
+  loadNow("Orden");
+  frames(2);
+  EXPECT_FALSE(world().find("ArbolesHigh", true)->activeSelf());
+  EXPECT_TRUE(world().find("ArbolesLow", true)->activeInHierarchy());
+  EXPECT_FALSE(world().find("Arbusto", true)->activeSelf());
+  for (const auto& line : world().log().captured())
+    EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
 TEST_F(MenuEnEscenaTest, ARefusedRestartLeavesThePanelOpenAndTheGamePaused) {
   writeScene("Batalla", kBatalla);
   loadNow("Batalla");
