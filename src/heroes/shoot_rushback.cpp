@@ -153,7 +153,11 @@ void ShootRushback::Sobrecalentar() {
   isOverheated = true;
   currentHeat = std::min(currentHeat, maxHeatTime);
   cooldownTimer = cooldownTime;
+  // The charge is spent too: after the lock the gun starts idle, and a held
+  // trigger charges again before the stream resumes.
   canShootContinuously = false;
+  isCharging = false;
+  currentChargeTime = 0;
   mostrar(objetoCalentado, true);
   FadeOutShootingSound();
 }
