@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "heroes/disparo_heroe.h"
+#include "heroes/planeo_heroe.h"
 #include "heroes/icono_cooldown.h"
 #include "platform/render/camera.h"
 
@@ -272,16 +273,12 @@ void ShootRushback::PasoPlaneo(bool deseo, bool enSuelo) {
 
 void ShootRushback::IniciarPlaneo() {
   estaPlaneando = true;
-  if (SimpleGravity* gravedad = simpleGravity.get()) gravedad->DesactivarGravedad();
-  if (Animator* anim = animator.get()) anim->setBool(Anim_Planeando, true);
-  mostrar(objetoPlaneo, true);
+  aplicarPlaneo(true, simpleGravity.get(), animator.get(), objetoPlaneo.get());
 }
 
 void ShootRushback::TerminarPlaneo() {
   estaPlaneando = false;
-  if (SimpleGravity* gravedad = simpleGravity.get()) gravedad->ActivarGravedad();
-  if (Animator* anim = animator.get()) anim->setBool(Anim_Planeando, false);
-  mostrar(objetoPlaneo, false);
+  aplicarPlaneo(false, simpleGravity.get(), animator.get(), objetoPlaneo.get());
 }
 
 void ShootRushback::ReaccionAlDaño() {

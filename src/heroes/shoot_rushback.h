@@ -7,6 +7,7 @@
 #include "combat/salud_entidad.h"
 #include "combat/simple_gravity.h"
 #include "heroes/curacion_heroe.h"
+#include "heroes/planeo_heroe.h"
 #include "heroes/voz_heroe.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
@@ -31,7 +32,7 @@ class ShootRushback : public Component, public ControlHeroe {
  public:
   static constexpr std::string_view Anim_DisparandoQuieto = "isDisparandoQuieto";
   static constexpr std::string_view Anim_DisparandoMovimiento = "isDisparandoMovimiento";
-  static constexpr std::string_view Anim_Planeando = "isPlaneando";
+  static constexpr std::string_view Anim_Planeando = kAnimPlaneando;
   static constexpr std::string_view Anim_Saltando = "isSaltando";
   static constexpr std::string_view Anim_Caminando = "isWalking";
   static constexpr std::string_view Anim_DispararPlaneo = "DispararPlaneo";
