@@ -152,7 +152,7 @@ void ShootRushback::PasoCargaYCalor(bool seMueve) {
 
 void ShootRushback::Sobrecalentar() {
   isOverheated = true;
-  currentHeat = std::min(currentHeat, maxHeatTime);
+  currentHeat = std::clamp(currentHeat, 0.f, std::max(0.f, maxHeatTime));  // a limit below 0 leaves no negative heat
   cooldownTimer = cooldownTime;
   // The charge is spent too: after the lock the gun starts idle, and a held
   // trigger charges again before the stream resumes.

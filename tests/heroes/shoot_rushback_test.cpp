@@ -131,6 +131,7 @@ TEST_F(ShootRushbackTest, AZeroOrNegativeHeatLimitCountsAsFullInsteadOfNoNumber)
     EXPECT_FALSE(std::isnan(h.textoCalor->color.g));
     EXPECT_EQ(h.textoCalor->color, Color::red());
     EXPECT_TRUE(h.shoot->isOverheated);
+    EXPECT_EQ(h.shoot->currentHeat, 0);
   }
 }
 
