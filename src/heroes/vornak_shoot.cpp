@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "heroes/disparo_heroe.h"
+#include "heroes/planeo_heroe.h"
 
 namespace savia {
 
@@ -186,16 +187,12 @@ void VornakShoot::SaltoAleatorioIA(bool enSuelo) {
 
 void VornakShoot::IniciarPlaneo() {
   estaPlaneando = true;
-  if (SimpleGravity* gravedad = simpleGravity.get()) gravedad->DesactivarGravedad();
-  if (Animator* anim = animator.get()) anim->setBool(Anim_Gliding, true);
-  if (GameObject* planeo = objetoPlaneo.get()) planeo->setActive(true);
+  aplicarPlaneo(true, simpleGravity.get(), animator.get(), objetoPlaneo.get());
 }
 
 void VornakShoot::TerminarPlaneo() {
   estaPlaneando = false;
-  if (SimpleGravity* gravedad = simpleGravity.get()) gravedad->ActivarGravedad();
-  if (Animator* anim = animator.get()) anim->setBool(Anim_Gliding, false);
-  if (GameObject* planeo = objetoPlaneo.get()) planeo->setActive(false);
+  aplicarPlaneo(false, simpleGravity.get(), animator.get(), objetoPlaneo.get());
 }
 
 }  // namespace savia

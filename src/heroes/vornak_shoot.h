@@ -7,6 +7,7 @@
 #include "combat/salud_entidad.h"
 #include "combat/simple_gravity.h"
 #include "heroes/curacion_heroe.h"
+#include "heroes/planeo_heroe.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -27,7 +28,7 @@ class VornakShoot : public Component, public ControlHeroe {
   static constexpr std::string_view Anim_Jumping = "isSaltando";
   static constexpr std::string_view Anim_Recargar = "Recargar";
   static constexpr std::string_view Anim_ReceivingDamage = kAnimRecibirDaño;
-  static constexpr std::string_view Anim_Gliding = "isPlaneando";
+  static constexpr std::string_view Anim_Gliding = kAnimPlaneando;
   static constexpr std::string_view Anim_Walking = "isWalking";
   static constexpr std::string_view Anim_DispararPlaneo = "DispararPlaneo";
   static constexpr std::string_view Anim_DispararMovimiento = "DispararMovimiento";
