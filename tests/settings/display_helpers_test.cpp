@@ -179,7 +179,9 @@ TEST_F(DisplayHelpersTest, ForcedResolutionIsRequestedTenTimesAfterEachLoad) {
   ASSERT_EQ(pedidos.size(), 10u) << "one survivor, restarted once by the load";
   for (std::size_t i = 0; i < pedidos.size(); ++i) {
     EXPECT_EQ(pedidos[i].value, "1024x576 FullScreenWindow");
-    if (i > 0) EXPECT_NEAR(pedidos[i].unscaledTime - pedidos[i - 1].unscaledTime, 0.1, 1e-4);
+    if (i > 0) {
+      EXPECT_NEAR(pedidos[i].unscaledTime - pedidos[i - 1].unscaledTime, 0.1, 1e-4);
+    }
   }
   EXPECT_EQ(world().findAll("Resolucion", true).size(), 1u);
   EXPECT_EQ(quality().screenWidth(), 1024);
