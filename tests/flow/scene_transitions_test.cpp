@@ -73,24 +73,28 @@ TEST_F(TransicionesTest, SceneLoaderRefusesItsPlaceholderAndReportsARefusedScene
 }
 
 TEST_F(TransicionesTest, SceneKeysReloadOnReturnAndGoBackOnBackspace) {
-  auto& teclas = componente<SceneKeys>();
-  teclas.escenaRetroceso = "Atras";
-  auto& marca = componente<SceneKeys>("Marca");  // no way back: Backspace does nothing
-  (void)marca;
+  componente<SceneKeys>().escenaRetroceso = "Atras";
+  componente<SceneKeys>("SinRetroceso");
   pulsar("Return");
   EXPECT_EQ(escenaActiva(), "Inicio");
   EXPECT_EQ(world().find("Transicion"), nullptr) << "the scene was loaded again";
 
-  auto& otra = componente<SceneKeys>();
-  otra.escenaRetroceso = "Atras";
+  componente<SceneKeys>().escenaRetroceso = "Atras";
   pulsar("Backspace");
   EXPECT_EQ(escenaActiva(), "Atras");
 
-  auto& sinRetroceso = componente<SceneKeys>();
-  (void)sinRetroceso;
+  componente<SceneKeys>();
   pulsar("Backspace");
   EXPECT_EQ(escenaActiva(), "Atras");
-  EXPECT_NE(world().find("Transicion"), nullptr) << "nothing was loaded";
+  EXPECT_NE(world().find("Transicion"), nullptr) << "no way back set: nothing was loaded";
+}
+
+TEST_F(TransicionesTest, SceneKeysTestReturnFirstSoBackspaceWinsTheSameFrame) {
+  componente<SceneKeys>().escenaRetroceso = "Atras";
+  world().service<Input>().keyEvent("Return", true);
+  world().service<Input>().keyEvent("Backspace", true);
+  frames(1);
+  EXPECT_EQ(escenaActiva(), "Atras");
 }
 
 TEST_F(TransicionesTest, SceneChangerLoadsOnTheTopRowEight) {
