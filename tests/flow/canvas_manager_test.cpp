@@ -175,3 +175,27 @@ TEST(CanvasManagerRun, EachWorldHasItsOwnMenuAndZone) {
 
 }  // namespace
 }  // namespace savia::test
+
+namespace savia::test {
+namespace {
+
+// A level wires a zone through the declared operation, as a button's click.
+TEST_F(FlowTest, ALevelButtonSendsTheZoneThroughTheDeclaredOperation) {
+  escena("EscenaSeleccionJugador");
+  escena("Menu", R"({"objects": [
+    {"id": "menu", "name": "MenuZonas", "components": [{"type": "CanvasManager"}]},
+    {"name": "Zona5", "components": [{"type": "UiButton", "fields": {"onClick": [
+      {"target": {"ref": "menu"}, "operation": "EnviarSeñalYIrASeleccion", "argument": 5}]}}]}
+  ]})");
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Menu"));
+  frames(1);
+  GameObject* zona = world().find("Zona5");
+  ASSERT_NE(zona, nullptr);
+  ASSERT_TRUE(zona->getComponent<UiButton>()->click());
+  EXPECT_EQ(CanvasManager::indiceZonaPulsada(world()), 5);
+  frames(1);
+  EXPECT_EQ(escenaActiva(), "EscenaSeleccionJugador");
+}
+
+}  // namespace
+}  // namespace savia::test

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/scene/scene_service.h"
 #include "support/world_fixture.h"
 #include "waves/dynamic_music.h"
 #include "waves/music_player.h"
@@ -207,6 +211,58 @@ TEST_F(MusicaDeOleadasTest, LevelsCallTheSpecialTrackWithTheClipAlone) {
   EXPECT_TRUE(m.musicaEspecialActiva);
   ASSERT_TRUE(llamada->call());
   EXPECT_FALSE(m.musicaEspecialActiva);
+}
+
+// A level switches the special track on with the clip as the call's one
+// argument (a button's click here).
+class MusicaEnEscenaTest : public WorldTest {
+ public:
+  WorldOptions options() override {
+    WorldOptions o = WorldTest::options();
+    o.assetsDir = tempDir() / "assets";
+    std::filesystem::create_directories(o.assetsDir / "scenes");
+    std::filesystem::create_directories(o.assetsDir / "sounds");
+    escribirWav(o.assetsDir / "sounds" / "especial.wav");
+    return o;
+  }
+  // One second of silence, 16-bit mono at 1000 Hz.
+  static void escribirWav(const std::filesystem::path& archivo) {
+    const std::uint32_t muestras = 1000, datos = muestras * 2;
+    std::ofstream f(archivo, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + datos);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(1000);
+    u32(2000);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(datos);
+    for (std::uint32_t i = 0; i < muestras; ++i) u16(0);
+  }
+};
+
+TEST_F(MusicaEnEscenaTest, ALevelCallSwitchesTheSpecialTrackOnWithItsClip) {
+  std::ofstream(tempDir() / "assets" / "scenes" / "Batalla.json") << R"({"objects": [
+    {"name": "Oleadas", "components": [{"type": "Oleadas", "fields": {"cantidadOleadas": 0}}]},
+    {"id": "musica", "name": "Musica", "components": [{"type": "MusicaDeOleadas"}]},
+    {"name": "Boton", "components": [{"type": "UiButton", "fields": {"onClick": [
+      {"target": {"ref": "musica"}, "operation": "ActivarMusicaEspecial", "argument": "sounds/especial.wav"}]}}]}
+  ]})";
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Batalla"));
+  frames(1);
+  auto* m = world().findObjectOfType<MusicaDeOleadas>();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(world().find("Boton")->getComponent<UiButton>()->click());
+  EXPECT_TRUE(m->musicaEspecialActiva);
+  ASSERT_TRUE(m->musicaEspecialSource);
+  EXPECT_EQ(m->musicaEspecialSource->clip.path, "sounds/especial.wav");
+  EXPECT_TRUE(m->musicaEspecialSource->isPlaying());
 }
 
 class DynamicMusicTest : public WorldTest {
