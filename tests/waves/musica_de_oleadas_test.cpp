@@ -13,16 +13,13 @@
 #include "waves/dynamic_music.h"
 #include "waves/music_player.h"
 #include "waves/oleadas.h"
+#include "waves/oleadas_fixture.h"
 
 namespace savia::test {
 namespace {
 
-Asset<AudioClip> pista(const std::string& nombre) {
-  Asset<AudioClip> a;
-  a.value = AudioClip::fromSamples(nombre, 1000, 1, std::vector<std::int16_t>(4000, 0));
-  a.path = nombre;
-  return a;
-}
+// Four seconds of silence, named for the checks.
+Asset<AudioClip> pista(const std::string& nombre) { return OleadasTest::clip(nombre, 4); }
 
 MusicaPorVariante variante(const Asset<AudioClip>& clip, float volumen = 1) {
   MusicaPorVariante v;
