@@ -24,9 +24,8 @@ void CamCol::start() {
   posicionOriginal = normalizarOCero(haciaCamara);
   const glm::vec3 angulos = transform().eulerAngles();
   rotX = angulos.y;
-  // Angles come in 0..360: a camera tilted 10 degrees up reads 350, which the
-  // pitch limits would take for 75 degrees down.
-  rotY = std::clamp(anguloCentrado(angulos.x), minY, maxY);
+  // Read back as 350, a camera tilted 10 degrees up would clamp to 75 down.
+  rotY = anguloCentrado(angulos.x);
   world().service<UiService>().setCursor(CursorLockMode::Locked, false);
 }
 
