@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -223,18 +224,35 @@ TEST_F(PlayerInputFixerRobustScenesTest, OneInstanceSurvivesLoadsAndRecoversTheN
   EXPECT_NEAR(listos[0] - inicio, 0.1, 0.01);
 }
 
-TEST_F(PlayerInputFixerRobustTest, EachWorldHasItsOwnInstance) {
-  heroe("Heroe");
-  PlayerInputFixerRobust& aqui = fijador();
+TEST_F(PlayerInputFixerRobustTest, TwoWorldsInOneProcessEachHaveTheirInstanceAndTheSameLog) {
   World otro(options());
   otro.log().setConsole(false);
-  GameObject& o = otro.createObject("Fijador");
-  auto& alli = o.addComponent<PlayerInputFixerRobust>();
-  frames(1);
-  otro.step(kDt);
+  otro.log().setCapture(true);
+  auto montar = [](World& w) -> PlayerInputFixerRobust& {
+    GameObject& h = w.createDetached("Heroe");
+    enlazarAcciones(w, h, {});
+    w.enter(h);
+    GameObject& o = w.createDetached("Fijador");
+    auto& f = o.addComponent<PlayerInputFixerRobust>();
+    w.enter(o);
+    return f;
+  };
+  PlayerInputFixerRobust& aqui = montar(world());
+  PlayerInputFixerRobust& alli = montar(otro);
+  for (int i = 0; i < 60; ++i) {
+    world().step(kDt);
+    otro.step(kDt);
+  }
   EXPECT_EQ(PlayerInputFixerRobust::instanciaUnica(world()), &aqui);
   EXPECT_EQ(PlayerInputFixerRobust::instanciaUnica(otro), &alli);
-  EXPECT_FALSE(o.isDestroyed());
+  auto textos = [](World& w) {
+    std::vector<std::string> t;
+    for (const LogLine& l : w.log().captured()) t.push_back(l.text);
+    return t;
+  };
+  const std::vector<std::string> registro = textos(world());
+  EXPECT_EQ(registro, textos(otro));
+  EXPECT_EQ(std::count(registro.begin(), registro.end(), std::string(kListo) + "Heroe"), 1);
 }
 
 }  // namespace
