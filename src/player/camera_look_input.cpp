@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/normalizar.h"
+#include "player/angulo_centrado.h"
 #include "platform/math/smooth_damp.h"
 #include "platform/physics/physics.h"
 
@@ -43,9 +44,7 @@ void CameraLookInput::start() {
   world().service<UiService>().setCursor(CursorLockMode::None, true);
   fovNormalActual = FOV_NORMAL_BASE;
   if (Transform* normal = pivotNormal.get()) posicionPivotActual = normal->position();
-  float pitch = transform().localEulerAngles().x;
-  if (pitch > 180) pitch -= 360;
-  xRotation = pitch;
+  xRotation = anguloCentrado(transform().localEulerAngles().x);
   if (!playerBody)
     world().log().error("CameraLookInput en \"{0}\": falta playerBody; la cámara no se moverá", gameObject().path());
   ActualizarEstadoCamaras();
