@@ -173,7 +173,9 @@ TEST_F(MouseLookTest, CrosshairInUseTurnsRedOverASolidTargetAndBackToItsOwnColou
     botonDerecho(caso.zoom);  // held from the first frame: the other crosshair is never coloured
     montar(caso.conNormal);
     frames(3, kDtCamara);
-    if (caso.conNormal) EXPECT_EQ(normal->color, caso.normal);
+    if (caso.conNormal) {
+      EXPECT_EQ(normal->color, caso.normal);
+    }
     EXPECT_EQ(zoom->color, caso.zoomColor);
     EXPECT_EQ(zoom->gameObject().activeSelf(), caso.zoom);
   }
