@@ -272,3 +272,57 @@ TEST_F(RevivirIAHandlerTest, ACompanionThatDestroysItselfOnDeathIsReportedAtSetU
 
 }  // namespace
 }  // namespace savia::test
+
+#include <filesystem>
+#include <fstream>
+
+namespace savia::test {
+namespace {
+
+// A level wires the handler by references of its own file; the revival then
+// runs as in code.
+class RevivirIAHandlerEscenaTest : public WorldTest {
+ public:
+  WorldOptions options() override {
+    WorldOptions o = WorldTest::options();
+    o.assetsDir = tempDir() / "assets";
+    return o;
+  }
+};
+
+TEST_F(RevivirIAHandlerEscenaTest, ALevelWiresTheHandlerAndTheCompanionComesBack) {
+  std::filesystem::create_directories(tempDir() / "assets" / "scenes");
+  std::ofstream(tempDir() / "assets" / "scenes" / "Revivir.json") << R"({"objects": [
+    {"id": "companero", "name": "Companero", "position": [1, 0, 2], "components": [
+      {"type": "SaludEntidad", "fields": {"destruirAlMorir": false}},
+      {"type": "VornakIA"}]},
+    {"id": "jugador", "name": "Jugador", "position": [1, 0, 4]},
+    {"id": "cuerpo", "name": "Cuerpo", "active": false},
+    {"id": "prompt", "name": "Prompt"},
+    {"name": "Revividor", "components": [
+      {"type": "RevivirIAHandler", "fields": {
+        "jugadorIA": {"ref": "companero"}, "saludIA": {"ref": "companero"},
+        "iaController": {"ref": "companero"}, "jugadorPrincipal": {"ref": "jugador"},
+        "cuerpoCaidoPrefab": {"ref": "cuerpo"}, "textoUI": {"ref": "prompt"},
+        "tiempoParaRevivir": 1, "teclaRevivir": "F"}}]}
+  ]})";
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Revivir"));
+  GameObject* companero = world().find("Companero");
+  GameObject* prompt = world().find("Prompt");
+  ASSERT_NE(companero, nullptr);
+  ASSERT_NE(prompt, nullptr);
+  world().step(kDt);
+  EXPECT_FALSE(prompt->activeSelf());
+  companero->getComponent<SaludEntidad>()->RecibirDaño(1000);
+  world().step(kDt);
+  EXPECT_FALSE(companero->activeSelf());
+  EXPECT_TRUE(prompt->activeSelf()) << "the player stands 2 units away";
+  world().service<Input>().keyEvent("F", true);
+  for (int i = 0; i < 32; ++i) world().step(kDt);
+  EXPECT_TRUE(companero->activeSelf()) << "one second of the level's key";
+  EXPECT_FLOAT_EQ(companero->getComponent<SaludEntidad>()->saludActual, 100);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Error, ""), 0);
+}
+
+}  // namespace
+}  // namespace savia::test
