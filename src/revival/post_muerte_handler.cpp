@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/salud_entidad.h"
+#include "revival/aviso_revivible.h"
 
 namespace savia {
 
@@ -22,11 +23,7 @@ GameObject* clonarActivo(World& world, const Template& plantilla, const glm::vec
 void PostMuerteHandler::start() {
   if (SaludEntidad* salud = saludJugador.get()) {
     salud->OnDañoRecibido.connect(lifeToken(), [this] { RevisarSalud(); });
-    // Death handling destroys the object right after telling us: nothing
-    // would be left to bring back.
-    if (salud->destruirAlMorir)
-      world().log().warning("PostMuerteHandler en \"{0}\": la SaludEntidad de \"{1}\" destruye su objeto al morir; no se podrá revivir",
-                            gameObject().path(), salud->gameObject().path());
+    avisarSiNoRevivible(*this, "PostMuerteHandler", *salud);
   }
   if (GameObject* efecto = efectoRevivirExistente.get()) efecto->setActive(false);
   if (UiButton* boton = botonRevivir.get()) {
