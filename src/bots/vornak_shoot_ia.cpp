@@ -60,6 +60,8 @@ void VornakShootIA::update() {
 
 void VornakShootIA::DesactivarIA() {
   estaActivo = false;
+  // A stance under way would still throw and then release the agent.
+  rutinaQuibberBomb_.stop();
   DetenerMovimiento(true);
   bot::marcarCaminar(animatorDelHeroe(), false);
 }

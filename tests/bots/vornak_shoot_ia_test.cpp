@@ -284,5 +284,20 @@ TEST_F(VornakShootIATest, AfterDesactivarIAItNeverMovesShootsOrThrowsAgain) {
   EXPECT_LT(horizontal(b.objeto->transform().position(), donde), 0.3f);
 }
 
+TEST_F(VornakShootIATest, DesactivarIAMidStanceThrowsNothingAndKeepsTheAgentStopped) {
+  Bot b = bot();
+  b.ia->probabilidadLanzarQuibberMientrasAtaca = kLanzaSiempre;
+  frames(1);
+  zombi("Z", {0, 0, 6});
+  frames(1);
+  ASSERT_TRUE(b.ia->Lanzando());
+  const float ultima = b.quibber->tiempoUltimaQuibber;
+  b.ia->DesactivarIA();
+  EXPECT_FALSE(b.ia->Lanzando());
+  frames(40);
+  EXPECT_EQ(b.quibber->tiempoUltimaQuibber, ultima) << "no throw after the bot was stopped";
+  EXPECT_TRUE(b.agente->isStopped) << "the stance's end never released the agent";
+}
+
 }  // namespace
 }  // namespace savia::test
