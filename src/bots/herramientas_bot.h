@@ -39,8 +39,9 @@ std::optional<glm::vec3> puntoDeMalla(World& world, const glm::vec3& punto, floa
 bool apuntarYaw(Transform& cuerpo, const glm::vec3& punto, float velocidad, float dt);
 inline constexpr float kDistanciaMinimaApuntado2 = 0.01f;
 
-// Sends an enabled agent to `punto`, releasing it if stopped; a destination
-// equal to the current one (within 1e-5) is left as it is, so no replanning.
+// Sends an enabled agent to `punto`, releasing it if stopped; the same point
+// (within 1e-5) while the agent still has a path is left as it is, so asking
+// every frame never replans. A disabled or missing agent is left alone.
 void moverHacia(NavMeshAgent* agente, const glm::vec3& punto);
 
 // How a bot's stop treats an agent that is still walking a path.
