@@ -36,6 +36,11 @@ Handle<Transform> buscarPrimero(World& world, const glm::vec3& centro, float rad
   return lista.empty() ? Handle<Transform>() : lista.front()->transform().handle();
 }
 
+glm::vec3 origenDeDisparo(const Handle<Transform>& boca, const Transform& cuerpo) {
+  const Transform* b = boca.get();
+  return b ? b->position() : cuerpo.position();
+}
+
 std::optional<glm::vec3> puntoDeMalla(World& world, const glm::vec3& punto, float radio) {
   NavMeshHit hit;
   if (!world.service<NavigationService>().samplePosition(punto, radio, hit)) return std::nullopt;

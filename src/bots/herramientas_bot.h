@@ -30,6 +30,9 @@ Handle<Transform> buscarMasCercano(World& world, const glm::vec3& centro, float 
 // The first collider of the query (not the nearest), or empty.
 Handle<Transform> buscarPrimero(World& world, const glm::vec3& centro, float radio, LayerMask capas);
 
+// Where a bot fires from: the shooter's muzzle, or the body without one.
+glm::vec3 origenDeDisparo(const Handle<Transform>& boca, const Transform& cuerpo);
+
 // The nearest navigation-mesh point (any area) within `radio` of `punto`.
 std::optional<glm::vec3> puntoDeMalla(World& world, const glm::vec3& punto, float radio);
 

@@ -53,10 +53,7 @@ glm::vec3 VornakIA::puntoDeApuntado() const {
   return objetivoActual->position() + glm::vec3(0, kAlturaApuntado, 0);
 }
 
-glm::vec3 VornakIA::origenDeDisparo() const {
-  if (Transform* boca = shooter->puntoDisparo.get()) return boca->position();
-  return transform().position();
-}
+glm::vec3 VornakIA::origenDeDisparo() const { return bot::origenDeDisparo(shooter->puntoDisparo, transform()); }
 
 void VornakIA::update() {
   QuibberBomb* quibber = quibberBombScript.get();

@@ -113,8 +113,7 @@ void VornakShootIA::IntentarDisparar() {
   VornakShoot* s = vornakScript.get();
   Transform* objetivo = objetivoActual.get();
   if (!s || !objetivo || ahora() < s->tiempoUltimoDisparo || s->municionActual <= 0) return;
-  Transform* boca = s->puntoDisparo.get();
-  const glm::vec3 origen = boca ? boca->position() : transform().position();
+  const glm::vec3 origen = bot::origenDeDisparo(s->puntoDisparo, transform());
   s->Disparar(normalizarOCero(objetivo->position() - origen), true);
   --s->municionActual;
   s->ActualizarUI();
