@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "bots/herramientas_bot.h"
 #include "combat/normalizar.h"
 #include "heroes/rafaga_disparos.h"
 #include "platform/physics/physics.h"
@@ -37,30 +38,22 @@ void VornakIA::ActivarIA(bool estado) {
   if (QuibberBomb* q = quibberBombScript.get()) q->bloqueadoPorIA = estado;
 }
 
-void VornakIA::caminar(bool valor) {
-  if (Animator* a = animator.get()) a->setBool(Anim_Walking, valor);
-}
+void VornakIA::caminar(bool valor) { bot::marcarCaminar(animator.get(), valor); }
 
 void VornakIA::MoverA(const glm::vec3& destino) {
-  NavMeshHit punto;
-  if (world().service<NavigationService>().samplePosition(destino, kRadioBusquedaMalla, punto)) agent->setDestination(punto.position);
+  if (auto punto = bot::puntoDeMalla(world(), destino, kRadioBusquedaMalla)) agent->setDestination(*punto);
 }
 
 glm::vec3 VornakIA::destinoSeguro(const glm::vec3& direccion, float distancia) {
   const glm::vec3 yo = transform().position();
-  NavMeshHit punto;
-  if (world().service<NavigationService>().samplePosition(yo + direccion * distancia, kRadioDestinoSeguro, punto)) return punto.position;
-  return yo;
+  return bot::puntoDeMalla(world(), yo + direccion * distancia, kRadioDestinoSeguro).value_or(yo);
 }
 
 glm::vec3 VornakIA::puntoDeApuntado() const {
   return objetivoActual->position() + glm::vec3(0, kAlturaApuntado, 0);
 }
 
-glm::vec3 VornakIA::origenDeDisparo() const {
-  if (Transform* boca = shooter->puntoDisparo.get()) return boca->position();
-  return transform().position();
-}
+glm::vec3 VornakIA::origenDeDisparo() const { return bot::origenDeDisparo(shooter->puntoDisparo, transform()); }
 
 void VornakIA::update() {
   QuibberBomb* quibber = quibberBombScript.get();
@@ -70,20 +63,11 @@ void VornakIA::update() {
   }
   const glm::vec3 yo = transform().position();
 
-  std::array<Collider*, 50> zombis{};
-  const int n = world().service<PhysicsService>().overlapSphere(yo, radioDeteccion, zombis, layerZombies);
-
-  objetivoActual.reset();
-  float mejor = 0;
-  Collider* peligro = nullptr;
-  for (int i = 0; i < n; ++i) {
-    const float d = glm::distance(yo, zombis[i]->transform().position());
-    if (!objetivoActual || d < mejor) {
-      objetivoActual = zombis[i]->transform().handle();
-      mejor = d;
-    }
-    if (!peligro && d < distanciaSeguraDisparo) peligro = zombis[i];
-  }
+  // Every zombie in reach: a capped list would hide the nearest or the one too close.
+  const auto zombis = world().service<PhysicsService>().overlapSphere(yo, radioDeteccion, layerZombies);
+  Collider* cercano = bot::masCercano(zombis, yo);
+  objetivoActual = cercano ? cercano->transform().handle() : Handle<Transform>();
+  Collider* peligro = bot::primeroMasCercaQue(zombis, yo, distanciaSeguraDisparo);
 
   if (peligro) {
     const glm::vec3 huida = normalizarOCero(yo - peligro->transform().position());
@@ -122,7 +106,7 @@ void VornakIA::update() {
       MoverA(yo + glm::vec3(dx, 0, dz));
     }
   }
-  caminar(glm::length(a.velocity()) > kVelocidadCaminar);
+  caminar(bot::camina(&a, kVelocidadCaminar, false));
 }
 
 bool VornakIA::TieneLineaDeTiro() {
@@ -142,12 +126,12 @@ std::optional<glm::vec3> VornakIA::BuscarPosicionLateral() {
   const glm::vec3 apuntado = puntoDeApuntado();
   const std::array<glm::vec3, 4> direcciones{t.right(), -t.right(), t.forward(), -t.forward()};
   for (const glm::vec3& dir : direcciones) {
-    NavMeshHit punto;
-    if (!world().service<NavigationService>().samplePosition(yo + dir * kPasoLateral, kRadioBusquedaMalla, punto)) continue;
-    const glm::vec3 desde = punto.position + glm::vec3(0, kAlturaLateral, 0);
+    const auto punto = bot::puntoDeMalla(world(), yo + dir * kPasoLateral, kRadioBusquedaMalla);
+    if (!punto) continue;
+    const glm::vec3 desde = *punto + glm::vec3(0, kAlturaLateral, 0);
     const glm::vec3 haciaObjetivo = normalizarOCero(apuntado - desde);
     RaycastHit golpe;
-    if (!world().service<PhysicsService>().raycast(desde, haciaObjetivo, golpe, rangoDisparo, layerObstaculos)) return punto.position;
+    if (!world().service<PhysicsService>().raycast(desde, haciaObjetivo, golpe, rangoDisparo, layerObstaculos)) return *punto;
   }
   return std::nullopt;
 }

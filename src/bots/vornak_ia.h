@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "bots/herramientas_bot.h"
 #include "heroes/quibber_bomb.h"
 #include "heroes/vornak_shoot.h"
 #include "platform/animation/animator.h"
@@ -20,7 +21,7 @@ namespace savia {
 class VornakIA : public Component {
   SAVIA_COMPONENT(VornakIA)
  public:
-  static constexpr std::string_view Anim_Walking = "isWalking";
+  static constexpr std::string_view Anim_Walking = bot::kAnimCaminar;
   static constexpr float kAlturaApuntado = 1.5f;
   static constexpr float kAlturaLateral = 0.5f;
   static constexpr float kDistanciaHuida = 4;

@@ -3,33 +3,17 @@
 #include <cmath>
 #include <vector>
 
+#include "bots/bot_fixture.h"
 #include "bots/vornak_ia.h"
-#include "heroes/hero_fixture.h"
-#include "platform/navigation/navigation.h"
 
 namespace savia::test {
 namespace {
 
-// Exact in binary, so shot times are known.
-constexpr float kDt = 1.f / 32.f;
-
-// On the projectile template: every clone that comes to life is one shot.
-class DisparoContado : public Component {
-  SAVIA_COMPONENT(DisparoContado)
- public:
-  static std::vector<double>& tiempos() {
-    static std::vector<double> t;
-    return t;
-  }
-  void onEnable() override { tiempos().push_back(world().time().time); }
-};
-SAVIA_REGISTER(DisparoContado)
-
-float horizontal(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+constexpr float kDt = kDtBot;
 
 // A companion Vornak on a 80 x 80 walkable yard at the origin facing +Z,
 // handed to nobody yet; the main player stands where each test puts it.
-class VornakIATest : public CombatTest {
+class VornakIATest : public BotTest {
  public:
   struct Companero {
     GameObject* objeto = nullptr;
@@ -40,19 +24,6 @@ class VornakIATest : public CombatTest {
     QuibberBomb* quibber = nullptr;
     Animator* anim = nullptr;
   };
-
-  void SetUp() override {
-    CombatTest::SetUp();
-    DisparoContado::tiempos().clear();
-    GameObject& suelo = world().createObject("Patio");
-    suelo.addComponent<NavWalkable>().size = {80, 0, 80};
-    jugador = &world().createObject("Jugador");
-    jugador->transform().setPosition({8, 0, 0});
-    plantilla = &plantillaBrisel();
-    plantilla->addComponent<DisparoContado>();
-  }
-  void frames(int n, float dt = kDt) { CombatTest::frames(n, dt); }
-  double ahora() { return world().time().time; }
 
   Companero companero(const glm::vec3& pos = {0, 0, 0}, bool conJugador = true) {
     Companero c;
@@ -79,24 +50,6 @@ class VornakIATest : public CombatTest {
     world().enter(o);
     return c;
   }
-  // A zombie standing at `pos` whose body (the sphere it is hit on) is 1.5
-  // above its feet, where the bot aims.
-  GameObject& zombi(const std::string& nombre, const glm::vec3& pos, glm::vec3 cuerpo = {0, 1.5f, 0}) {
-    GameObject& z = world().createDetached(nombre);
-    z.setLayer(kCapaZombies);
-    z.transform().setPosition(pos);
-    z.addComponent<ZombieContador>().saludMaxima = 1000000;
-    auto& esfera = z.addComponent<SphereCollider>();
-    esfera.radius = 0.6f;
-    esfera.center = cuerpo;
-    world().enter(z);
-    return z;
-  }
-  GameObject& muro(const glm::vec3& centro, const glm::vec3& tam) { return obstaculo("Muro", centro, tam); }
-  int disparos() { return static_cast<int>(DisparoContado::tiempos().size()); }
-
-  GameObject* jugador = nullptr;
-  GameObject* plantilla = nullptr;
 };
 
 TEST_F(VornakIATest, HandingTheHeroOverSwitchesAgentColliderShooterAndThrowBlock) {
@@ -306,6 +259,21 @@ TEST_F(VornakIATest, AnEmptyMagazineIsReloadedBeforeTheBurst) {
   }
   frames(2);
   EXPECT_EQ(disparos(), 1);
+}
+
+TEST_F(VornakIATest, ACrowdBeyondFiftyNeverHidesTheNearestOrTheTooCloseZombie) {
+  Companero c = companero();
+  std::vector<GameObject*> lejanos;
+  for (int i = 0; i < 60; ++i) {
+    const float angulo = 0.1f * static_cast<float>(i);
+    lejanos.push_back(&zombi("Lejano", {14 * std::sin(angulo), 0, 14 * std::cos(angulo)}));
+  }
+  GameObject& ultimo = zombi("Ultimo", {0, 0, -5});  // made last: the 61st in the query
+  frames(1);
+  c.ia->ActivarIA(true);
+  frames(1);
+  EXPECT_EQ(c.ia->ObjetivoActual(), &ultimo.transform());
+  EXPECT_LT(horizontal(c.agente->destination(), {0, 0, 4}), 0.3f) << "flees the 61st zombie";
 }
 
 }  // namespace

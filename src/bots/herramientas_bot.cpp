@@ -1,0 +1,109 @@
+#include "bots/herramientas_bot.h"
+
+#include <algorithm>
+
+#include "combat/normalizar.h"
+
+namespace savia::bot {
+
+Collider* masCercano(std::span<Collider* const> colliders, const glm::vec3& desde) {
+  Collider* mejor = nullptr;
+  float mejorDistancia = 0;
+  for (Collider* c : colliders) {
+    const float d = glm::distance(desde, c->transform().position());
+    if (!mejor || d < mejorDistancia) {  // strict: the first keeps a tie
+      mejor = c;
+      mejorDistancia = d;
+    }
+  }
+  return mejor;
+}
+
+Collider* primeroMasCercaQue(std::span<Collider* const> colliders, const glm::vec3& desde, float distancia) {
+  for (Collider* c : colliders)
+    if (glm::distance(desde, c->transform().position()) < distancia) return c;
+  return nullptr;
+}
+
+Handle<Transform> buscarMasCercano(World& world, const glm::vec3& centro, float radio, LayerMask capas) {
+  const auto lista = world.service<PhysicsService>().overlapSphere(centro, radio, capas);
+  Collider* c = masCercano(lista, centro);
+  return c ? c->transform().handle() : Handle<Transform>();
+}
+
+Handle<Transform> buscarPrimero(World& world, const glm::vec3& centro, float radio, LayerMask capas) {
+  const auto lista = world.service<PhysicsService>().overlapSphere(centro, radio, capas);
+  return lista.empty() ? Handle<Transform>() : lista.front()->transform().handle();
+}
+
+glm::vec3 origenDeDisparo(const Handle<Transform>& boca, const Transform& cuerpo) {
+  const Transform* b = boca.get();
+  return b ? b->position() : cuerpo.position();
+}
+
+std::optional<glm::vec3> puntoDeMalla(World& world, const glm::vec3& punto, float radio) {
+  NavMeshHit hit;
+  if (!world.service<NavigationService>().samplePosition(punto, radio, hit)) return std::nullopt;
+  return hit.position;
+}
+
+bool apuntarYaw(Transform& cuerpo, const glm::vec3& punto, float velocidad, float dt) {
+  glm::vec3 plano = punto - cuerpo.position();
+  plano.y = 0;
+  if (glm::dot(plano, plano) <= kDistanciaMinimaApuntado2) return false;
+  const glm::quat deseada = glm::quatLookAtLH(glm::normalize(plano), glm::vec3(0, 1, 0));
+  const float t = std::clamp(velocidad * dt, 0.f, 1.f);
+  cuerpo.setRotation(glm::slerp(cuerpo.rotation(), deseada, t));
+  return true;
+}
+
+void moverHacia(NavMeshAgent* agente, const glm::vec3& punto) {
+  if (!agente || !agente->enabled()) return;
+  if (agente->isStopped) agente->isStopped = false;
+  const glm::vec3 diferencia = agente->destination() - punto;
+  if (agente->hasPath() && glm::dot(diferencia, diferencia) < 1e-10f) return;
+  agente->setDestination(punto);
+}
+
+void detener(NavMeshAgent* agente, bool completa, Parada modo) {
+  if (!agente || !agente->enabled()) return;
+  if (!completa && modo == Parada::SoloLlegadoOSinRuta && agente->hasPath() && !agente->pathPending() &&
+      agente->remainingDistance() > agente->stoppingDistance)
+    return;  // still walking a path: a soft stop leaves it
+  agente->isStopped = true;
+}
+
+void escapar(World& world, const Transform& bot, NavMeshAgent* agente, const glm::vec3& enemigo, const ReglaEscape& regla) {
+  const glm::vec3 yo = bot.position();
+  const glm::vec3 huida = yo + normalizarOCero(yo - enemigo) * regla.distancia;
+  const std::optional<glm::vec3> enMalla = puntoDeMalla(world, huida, regla.distancia);
+  if (agente) agente->speed = enMalla ? regla.velocidad : regla.velocidadSinMalla.value_or(regla.velocidad);
+  moverHacia(agente, enMalla.value_or(huida));
+}
+
+bool patrullar(World& world, NavMeshAgent& agente, const glm::vec3& centro, const ReglaPatrulla& regla,
+               float& tiempoSiguiente) {
+  const float ahora = static_cast<float>(world.time().time);
+  // While a path is planned its remaining length reads 0: not an arrival,
+  // or a new point would be drawn every frame.
+  const bool llegado = !agente.pathPending() && agente.remainingDistance() <= agente.stoppingDistance + regla.margenLlegada;
+  if (!llegado && ahora < tiempoSiguiente) return false;
+  const glm::vec3 candidato = centro + world.random().insideUnitSphere() * regla.radio;
+  const std::optional<glm::vec3> punto = puntoDeMalla(world, candidato, regla.radio);
+  if (!punto) return false;
+  moverHacia(&agente, *punto);
+  tiempoSiguiente = ahora + regla.tiempoNuevoPunto;
+  return true;
+}
+
+bool camina(const NavMeshAgent* agente, float umbral, bool exigirEnMarcha) {
+  if (!agente) return false;
+  if (exigirEnMarcha && (!agente->enabled() || agente->isStopped)) return false;
+  return glm::length(agente->velocity()) > umbral;
+}
+
+void marcarCaminar(Animator* animator, bool valor) {
+  if (animator) animator->setBool(kAnimCaminar, valor);
+}
+
+}  // namespace savia::bot

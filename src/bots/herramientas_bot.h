@@ -1,0 +1,88 @@
+#pragma once
+// What the bots that drive a hero share: picking a collider out of an
+// overlap list, snapping points to the navigation mesh, the yaw-only aim, the
+// agent's move, stop, escape and patrol steps, and the walking flag. Each bot
+// keeps its own fields; the differences between bots are parameters here.
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/animation/animator.h"
+#include "platform/engine.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+
+namespace savia::bot {
+
+inline constexpr std::string_view kAnimCaminar = "isWalking";
+
+// The collider whose transform position is nearest to `desde` (straight
+// distance), the first in the list winning ties; null for an empty list.
+Collider* masCercano(std::span<Collider* const> colliders, const glm::vec3& desde);
+// The first collider in list order whose transform lies closer than
+// `distancia` to `desde` (strictly), or null.
+Collider* primeroMasCercaQue(std::span<Collider* const> colliders, const glm::vec3& desde, float distancia);
+// The nearest collider within `radio` of `centro` on `capas`; the query is
+// unbounded (the engine's recycled list), so a crowd never hides the nearest.
+Handle<Transform> buscarMasCercano(World& world, const glm::vec3& centro, float radio, LayerMask capas);
+// The first collider of the query (not the nearest), or empty.
+Handle<Transform> buscarPrimero(World& world, const glm::vec3& centro, float radio, LayerMask capas);
+
+// Where a bot fires from: the shooter's muzzle, or the body without one.
+glm::vec3 origenDeDisparo(const Handle<Transform>& boca, const Transform& cuerpo);
+
+// The nearest navigation-mesh point (any area) within `radio` of `punto`.
+std::optional<glm::vec3> puntoDeMalla(World& world, const glm::vec3& punto, float radio);
+
+// One eased yaw-only turn of `cuerpo` toward `punto`: slerp by
+// `velocidad` × `dt` (clamped to 1). Points within 0.1 horizontally leave the
+// rotation alone. True when it turned.
+bool apuntarYaw(Transform& cuerpo, const glm::vec3& punto, float velocidad, float dt);
+inline constexpr float kDistanciaMinimaApuntado2 = 0.01f;
+
+// Sends an enabled agent to `punto`, releasing it if stopped; the same point
+// (within 1e-5) while the agent still has a path is left as it is, so asking
+// every frame never replans. A disabled or missing agent is left alone.
+void moverHacia(NavMeshAgent* agente, const glm::vec3& punto);
+
+// How a bot's stop treats an agent that is still walking a path.
+enum class Parada {
+  Siempre,             // every stop halts the agent
+  SoloLlegadoOSinRuta  // a soft stop halts only an agent that arrived or has no path
+};
+// Halts an enabled agent. `completa` false is a soft stop, which `modo` may skip.
+void detener(NavMeshAgent* agente, bool completa, Parada modo = Parada::Siempre);
+
+struct ReglaEscape {
+  float distancia = 5;     // how far from the bot the flee point lies
+  float velocidad = 4.5f;  // agent speed while backing off
+  // Speed when no mesh point is near the flee point (the raw point is still
+  // given to the agent); unset: `velocidad` as well.
+  std::optional<float> velocidadSinMalla;
+};
+// Backs `bot` off away from `enemigo` along the straight line, to the mesh
+// point nearest the flee point within `distancia`, or to the raw flee point.
+void escapar(World& world, const Transform& bot, NavMeshAgent* agente, const glm::vec3& enemigo, const ReglaEscape& regla);
+
+struct ReglaPatrulla {
+  float radio = 5;                // radius of the area around the centre
+  float tiempoNuevoPunto = 5;     // longest walk before a new point is drawn
+  float margenLlegada = 0.5f;     // beyond the stopping distance, still arrived
+};
+// One patrol step around `centro`: when the agent has (nearly) arrived, or
+// `tiempoSiguiente` has come, draws a point in the ball of `radio` round the
+// centre and sends the agent to its mesh point; a draw with no mesh near is
+// dropped and redrawn next frame. A path still being planned is not arrived.
+// True when a new point was set (and `tiempoSiguiente` moved on).
+bool patrullar(World& world, NavMeshAgent& agente, const glm::vec3& centro, const ReglaPatrulla& regla,
+               float& tiempoSiguiente);
+
+// Whether an agent is walking: moving faster than `umbral` units/s, and with
+// `exigirEnMarcha` also enabled and not stopped.
+bool camina(const NavMeshAgent* agente, float umbral, bool exigirEnMarcha);
+// Writes the walking flag on `animator`, if any.
+void marcarCaminar(Animator* animator, bool valor);
+
+}  // namespace savia::bot

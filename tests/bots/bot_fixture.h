@@ -1,0 +1,42 @@
+#pragma once
+// A walkable 80 x 80 yard at the origin for the bots, zombies to put on it,
+// and a projectile template that counts every shot fired from it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "heroes/hero_fixture.h"
+#include "platform/navigation/navigation.h"
+
+namespace savia::test {
+
+// Exact in binary, so shot times are known.
+inline constexpr float kDtBot = 1.f / 32.f;
+
+// On the projectile template: every clone that comes to life is one shot.
+class DisparoContado : public Component {
+  SAVIA_COMPONENT(DisparoContado)
+ public:
+  static std::vector<double>& tiempos();
+  void onEnable() override { tiempos().push_back(world().time().time); }
+};
+
+inline float horizontal(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+class BotTest : public CombatTest {
+ public:
+  void SetUp() override;
+  void frames(int n, float dt = kDtBot) { CombatTest::frames(n, dt); }
+  double ahora() { return world().time().time; }
+  // A zombie standing at `pos` whose body (the sphere it is hit on) is 1.5
+  // above its feet, where the companion aims.
+  GameObject& zombi(const std::string& nombre, const glm::vec3& pos, glm::vec3 cuerpo = {0, 1.5f, 0});
+  GameObject& muro(const glm::vec3& centro, const glm::vec3& tam) { return obstaculo("Muro", centro, tam); }
+  int disparos() { return static_cast<int>(DisparoContado::tiempos().size()); }
+
+  GameObject* jugador = nullptr;  // at (8, 0, 0), no collider
+  GameObject* plantilla = nullptr;
+};
+
+}  // namespace savia::test
