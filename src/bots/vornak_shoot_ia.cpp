@@ -97,7 +97,7 @@ void VornakShootIA::ApuntarAObjetivo(const glm::vec3& targetPos) {
 }
 
 void VornakShootIA::IntentarEscape(const glm::vec3& posicionEnemigo) {
-  bot::escapar(world(), transform(), agent.get(), posicionEnemigo, {distanciaObjetivoEscape, velocidadEscape});
+  bot::escapar(world(), transform(), agent.get(), posicionEnemigo, {distanciaObjetivoEscape, velocidadEscape, std::nullopt});
 }
 
 void VornakShootIA::MoverHaciaObjetivo(const glm::vec3& targetPos) { bot::moverHacia(agent.get(), targetPos); }
