@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
+#include "combat/damage.h"
 #include "combat/salud_entidad.h"
 #include "combat/zombie_contador.h"
 #include "plants/brisel.h"
 #include "plants/plants_fixture.h"
+#include "zombies/bruthorn_movement.h"
 
 namespace savia::test {
 namespace {
@@ -67,18 +71,21 @@ TEST_F(BriselTest, HurtsBothHealthKindsOnOneObject) {
   EXPECT_EQ(impactosDe(ambos), 1);
 }
 
-TEST_F(BriselTest, AZombieWithoutAHitReactionIsHurtButNotStunned) {
+TEST_F(BriselTest, TheBerserkerIsHurtButNeverStunned) {
   // Only zombies whose movement reacts to hits (the melee one) are stunned;
-  // the lookup finds no reaction on the others.
+  // the berserker's movement has no hit reaction for the lookup to find.
+  static_assert(!std::is_base_of_v<ImpactReaction, BruthornMovement>);
   GameObject& z = world().createObject("Berserker");
   z.setLayer(kCapaZombies);
   z.transform().setPosition({0, 0, 3});
   z.addComponent<ZombieContador>();
   z.addComponent<SphereCollider>().radius = 0.5f;
+  z.addComponent<BruthornMovement>();
   disparar({0, 0, 0}, &z.transform());
   frames(40, kDt);
   EXPECT_EQ(saludDe(z), 90);
   EXPECT_EQ(enVuelo(), 0);
+  EXPECT_EQ(findOnSelfOrAncestors<ImpactReaction>(z), nullptr);
 }
 
 TEST_F(BriselTest, IgnoresCollidersOffItsTargetLayers) {
