@@ -1,5 +1,7 @@
 #include "bots/herramientas_bot.h"
 
+#include "combat/girar_en_yaw.h"
+
 #include <algorithm>
 
 #include "combat/normalizar.h"
@@ -48,13 +50,7 @@ std::optional<glm::vec3> puntoDeMalla(World& world, const glm::vec3& punto, floa
 }
 
 bool apuntarYaw(Transform& cuerpo, const glm::vec3& punto, float velocidad, float dt) {
-  glm::vec3 plano = punto - cuerpo.position();
-  plano.y = 0;
-  if (glm::dot(plano, plano) <= kDistanciaMinimaApuntado2) return false;
-  const glm::quat deseada = glm::quatLookAtLH(glm::normalize(plano), glm::vec3(0, 1, 0));
-  const float t = std::clamp(velocidad * dt, 0.f, 1.f);
-  cuerpo.setRotation(glm::slerp(cuerpo.rotation(), deseada, t));
-  return true;
+  return girarEnYaw(cuerpo, punto, velocidad * dt, kDistanciaMinimaApuntado);
 }
 
 void moverHacia(NavMeshAgent* agente, const glm::vec3& punto) {

@@ -40,7 +40,7 @@ std::optional<glm::vec3> puntoDeMalla(World& world, const glm::vec3& punto, floa
 // `velocidad` × `dt` (clamped to 1). Points within 0.1 horizontally leave the
 // rotation alone. True when it turned.
 bool apuntarYaw(Transform& cuerpo, const glm::vec3& punto, float velocidad, float dt);
-inline constexpr float kDistanciaMinimaApuntado2 = 0.01f;
+inline constexpr float kDistanciaMinimaApuntado = 0.1f;
 
 // Sends an enabled agent to `punto`, releasing it if stopped; the same point
 // (within 1e-5) while the agent still has a path is left as it is, so asking

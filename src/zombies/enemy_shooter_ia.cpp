@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "combat/girar_en_yaw.h"
 #include "combat/normalizar.h"
 #include "heroes/rafaga_disparos.h"
 #include "platform/navigation/navigation_service.h"
@@ -15,7 +16,7 @@ namespace savia {
 SAVIA_REGISTER(EnemyShooterIA)
 
 namespace {
-constexpr float kLargoMinimoGiro2 = 1e-10f;
+constexpr float kLargoMinimoGiro = 1e-5f;  // no heading to face closer than this
 }  // namespace
 
 void EnemyShooterIA::start() {
@@ -89,12 +90,7 @@ void EnemyShooterIA::Moverse(const Transform& objetivo) {
 
 // Yaw only, easing toward the target at frame time × kVelocidadGiro.
 void EnemyShooterIA::Girar(const glm::vec3& punto) {
-  glm::vec3 plano = punto - transform().position();
-  plano.y = 0;
-  if (glm::dot(plano, plano) < kLargoMinimoGiro2) return;
-  const glm::quat deseada = glm::quatLookAtLH(glm::normalize(plano), glm::vec3(0, 1, 0));
-  const float t = std::clamp(world().time().deltaTime * kVelocidadGiro, 0.f, 1.f);
-  transform().setRotation(glm::slerp(transform().rotation(), deseada, t));
+  girarEnYaw(transform(), punto, world().time().deltaTime * kVelocidadGiro, kLargoMinimoGiro);
 }
 
 // Bursts through the shooter's own firing; a granted burst still waits for
