@@ -1,5 +1,6 @@
 #include "bots/herramientas_bot.h"
 
+#include "combat/collider_mas_cercano.h"
 #include "combat/girar_en_yaw.h"
 
 #include <algorithm>
@@ -7,19 +8,6 @@
 #include "combat/normalizar.h"
 
 namespace savia::bot {
-
-Collider* masCercano(std::span<Collider* const> colliders, const glm::vec3& desde) {
-  Collider* mejor = nullptr;
-  float mejorDistancia = 0;
-  for (Collider* c : colliders) {
-    const float d = glm::distance(desde, c->transform().position());
-    if (!mejor || d < mejorDistancia) {  // strict: the first keeps a tie
-      mejor = c;
-      mejorDistancia = d;
-    }
-  }
-  return mejor;
-}
 
 Collider* primeroMasCercaQue(std::span<Collider* const> colliders, const glm::vec3& desde, float distancia) {
   for (Collider* c : colliders)
@@ -29,7 +17,7 @@ Collider* primeroMasCercaQue(std::span<Collider* const> colliders, const glm::ve
 
 Handle<Transform> buscarMasCercano(World& world, const glm::vec3& centro, float radio, LayerMask capas) {
   const auto lista = world.service<PhysicsService>().overlapSphere(centro, radio, capas);
-  Collider* c = masCercano(lista, centro);
+  Collider* c = colliderMasCercano(lista, centro);
   return c ? c->transform().handle() : Handle<Transform>();
 }
 

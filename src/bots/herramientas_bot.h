@@ -18,9 +18,6 @@ namespace savia::bot {
 
 inline constexpr std::string_view kAnimCaminar = "isWalking";
 
-// The collider whose transform position is nearest to `desde` (straight
-// distance), the first in the list winning ties; null for an empty list.
-Collider* masCercano(std::span<Collider* const> colliders, const glm::vec3& desde);
 // The first collider in list order whose transform lies closer than
 // `distancia` to `desde` (strictly), or null.
 Collider* primeroMasCercaQue(std::span<Collider* const> colliders, const glm::vec3& desde, float distancia);

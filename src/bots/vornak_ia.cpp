@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bots/herramientas_bot.h"
+#include "combat/collider_mas_cercano.h"
 #include "combat/normalizar.h"
 #include "heroes/rafaga_disparos.h"
 #include "platform/physics/physics.h"
@@ -65,7 +66,7 @@ void VornakIA::update() {
 
   // Every zombie in reach: a capped list would hide the nearest or the one too close.
   const auto zombis = world().service<PhysicsService>().overlapSphere(yo, radioDeteccion, layerZombies);
-  Collider* cercano = bot::masCercano(zombis, yo);
+  Collider* cercano = colliderMasCercano(zombis, yo);
   objetivoActual = cercano ? cercano->transform().handle() : Handle<Transform>();
   Collider* peligro = bot::primeroMasCercaQue(zombis, yo, distanciaSeguraDisparo);
 

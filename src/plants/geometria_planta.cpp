@@ -17,17 +17,4 @@ glm::vec3 moverHacia(const glm::vec3& desde, const glm::vec3& hasta, float paso)
   return distancia <= paso ? hasta : desde + hacia * (paso / distancia);
 }
 
-Collider* colliderMasCercano(std::span<Collider* const> colliders, const glm::vec3& punto) {
-  Collider* mejor = nullptr;
-  float mejorDistancia = 0;
-  for (Collider* c : colliders) {
-    const float d = glm::distance(punto, c->transform().position());
-    if (!mejor || d < mejorDistancia) {
-      mejor = c;
-      mejorDistancia = d;
-    }
-  }
-  return mejor;
-}
-
 }  // namespace savia

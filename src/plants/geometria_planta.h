@@ -1,6 +1,7 @@
 #pragma once
 // The small geometry the placed plants share: turning to face a target
-// horizontally, stepping towards a point, picking the nearest collider.
+// horizontally and stepping towards a point (the nearest collider is
+// combat/collider_mas_cercano.h).
 #include <glm/glm.hpp>
 
 #include <span>
@@ -17,8 +18,5 @@ glm::vec3 mirarEnHorizontal(Transform& t, const glm::vec3& hacia);
 // `desde` moved straight towards `hasta` by at most `paso`, landing exactly
 // on it when closer than that.
 glm::vec3 moverHacia(const glm::vec3& desde, const glm::vec3& hasta, float paso);
-// The collider whose transform is nearest to `punto` (straight distance);
-// on equal distance the first listed wins. Null for an empty list.
-Collider* colliderMasCercano(std::span<Collider* const> colliders, const glm::vec3& punto);
 
 }  // namespace savia

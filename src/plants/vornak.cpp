@@ -1,5 +1,6 @@
 #include "plants/vornak.h"
 
+#include "combat/collider_mas_cercano.h"
 #include "combat/normalizar.h"
 #include "plants/brisel.h"
 #include "plants/geometria_planta.h"

@@ -1,5 +1,6 @@
 #include "plants/whapkin.h"
 
+#include "combat/collider_mas_cercano.h"
 #include "combat/damage.h"
 #include "plants/geometria_planta.h"
 #include "platform/physics/physics.h"

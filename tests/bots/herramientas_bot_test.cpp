@@ -4,6 +4,7 @@
 
 #include "bots/bot_fixture.h"
 #include "bots/herramientas_bot.h"
+#include "combat/collider_mas_cercano.h"
 
 namespace savia::test {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(HerramientasBotTest, TheNearestColliderWinsAndTheFirstKeepsATie) {
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
-    EXPECT_EQ(bot::masCercano(caso.lista, {0, 0, 0}), caso.esperado);
+    EXPECT_EQ(colliderMasCercano(caso.lista, {0, 0, 0}), caso.esperado);
   }
 }
 

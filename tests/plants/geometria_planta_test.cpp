@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "combat/collider_mas_cercano.h"
 #include "plants/geometria_planta.h"
 #include "plants/plants_fixture.h"
 
