@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -156,6 +157,23 @@ TEST_F(PhysicsTest, RayHitsSphereAndCapsuleSurfaces) {
   EXPECT_NEAR(hit.normal.x, 1, 1e-3);
   // Off the capsule's end, past its axis: the ray passes over it.
   EXPECT_FALSE(ph().raycast({4.7f, 5, 5}, {0, -1, 0}, hit, 10, LayerMask::of(0)));
+}
+
+// A small ball or capsule far down a long ray is met where it is.
+TEST_F(PhysicsTest, FarSmallRoundShapesKeepTheirPrecision) {
+  sphere("Bola", {0, 0, 2000}, 0.2f);
+  auto& c = object("Capsula", {5, 0, 3000}).addComponent<CapsuleCollider>();
+  c.radius = 0.2f;
+  c.height = 1;
+  ph().syncTransforms();
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0.1f, 0, 0}, {0, 0, 1}, hit, 5000));
+  EXPECT_EQ(hit.gameObject()->name(), "Bola");
+  EXPECT_NEAR(hit.distance, 2000 - std::sqrt(0.2f * 0.2f - 0.1f * 0.1f), 2e-3f);
+  ASSERT_TRUE(ph().raycast({5.15f, 0.3f, 0}, {0, 0, 1}, hit, 5000));
+  EXPECT_EQ(hit.gameObject()->name(), "Capsula");
+  EXPECT_NEAR(hit.distance, 3000 - std::sqrt(0.2f * 0.2f - 0.15f * 0.15f), 2e-3f);
+  EXPECT_FALSE(ph().raycast({0.21f, 0, 0}, {0, 0, 1}, hit, 5000));
 }
 
 // A ray that starts just short of a surface -------------------------------------------

@@ -43,9 +43,12 @@ struct Span {
 };
 
 inline Span ball(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c, float radius) {
+  // From the line's point nearest the centre, which keeps its precision when
+  // the origin is far away and the ball small.
   const glm::vec3 oc = o - c;
   const float b = glm::dot(oc, d);
-  const float disc = b * b - (glm::dot(oc, oc) - radius * radius);
+  const glm::vec3 nearest = oc - b * d;
+  const float disc = radius * radius - glm::dot(nearest, nearest);
   if (disc < 0) return {};
   const float root = std::sqrt(disc);
   Span s{-b - root, -b + root, {}};
@@ -53,22 +56,25 @@ inline Span ball(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c, flo
   return s;
 }
 
+// Narrows `s` to where the line lies within -half..half along `axis`; false
+// when it never does.
+inline bool clipToSlab(Span& s, const glm::vec3& o, const glm::vec3& d, int axis, float half) {
+  if (d[axis] == 0) return std::abs(o[axis]) <= half;
+  float t0 = (-half - o[axis]) / d[axis], t1 = (half - o[axis]) / d[axis];
+  if (t0 > t1) std::swap(t0, t1);
+  if (t0 > s.enter) {
+    s.enter = t0;
+    s.normal = glm::vec3(0);
+    s.normal[axis] = d[axis] > 0 ? -1.f : 1.f;
+  }
+  s.exit = std::min(s.exit, t1);
+  return true;
+}
+
 inline Span box(const glm::vec3& o, const glm::vec3& d, const glm::vec3& half) {
   Span s{-kInf, kInf, {}};
-  for (int i = 0; i < 3; ++i) {
-    if (d[i] == 0) {
-      if (std::abs(o[i]) > half[i]) return {};
-      continue;
-    }
-    float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
-    if (t0 > t1) std::swap(t0, t1);
-    if (t0 > s.enter) {
-      s.enter = t0;
-      s.normal = glm::vec3(0);
-      s.normal[i] = d[i] > 0 ? -1.f : 1.f;
-    }
-    s.exit = std::min(s.exit, t1);
-  }
+  for (int i = 0; i < 3; ++i)
+    if (!clipToSlab(s, o, d, i, half[i])) return {};
   return s;
 }
 
@@ -78,33 +84,22 @@ inline Span cylinder(const glm::vec3& o, const glm::vec3& d, int axis, float hal
   op[axis] = 0;
   dp[axis] = 0;
   const float a = glm::dot(dp, dp);
-  const float c = glm::dot(op, op) - radius * radius;
   Span s{-kInf, kInf, {}};
   if (a < 1e-12f) {
-    if (c > 0) return {};
+    if (glm::dot(op, op) > radius * radius) return {};
   } else {
-    const float b = glm::dot(op, dp);
-    const float disc = b * b - a * c;
+    const float mid = -glm::dot(op, dp) / a;  // where the line comes nearest the axis
+    const glm::vec3 nearest = op + mid * dp;
+    const float disc = radius * radius - glm::dot(nearest, nearest);
     if (disc < 0) return {};
-    const float root = std::sqrt(disc);
-    s.enter = (-b - root) / a;
-    s.exit = (-b + root) / a;
+    const float root = std::sqrt(disc / a);
+    s.enter = mid - root;
+    s.exit = mid + root;
     s.normal = radius > 0 ? (op + s.enter * dp) / radius : -d;
   }
   // The flat ends lie inside the end balls, so an entry through them is never
   // the capsule's; the slab only bounds the span.
-  if (d[axis] == 0) {
-    if (std::abs(o[axis]) > half) return {};
-  } else {
-    float t0 = (-half - o[axis]) / d[axis], t1 = (half - o[axis]) / d[axis];
-    if (t0 > t1) std::swap(t0, t1);
-    if (t0 > s.enter) {
-      s.enter = t0;
-      s.normal = glm::vec3(0);
-      s.normal[axis] = d[axis] > 0 ? -1.f : 1.f;
-    }
-    s.exit = std::min(s.exit, t1);
-  }
+  if (!clipToSlab(s, o, d, axis, half)) return {};
   return s;
 }
 
