@@ -19,6 +19,7 @@ std::string usageText() {
          "             [--log-file PATH] [--assets DIR] [--autoplay]\n"
          "             [--windowed | --fullscreen] [--resolution WxH] [--max-fps N]\n"
          "             [--screenshot FILE.png]\n"
+         "       savia --check SCENE|all [--assets DIR]\n"
          "See docs/command-line.md.\n";
 }
 
@@ -85,6 +86,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return error = fmt::format("--resolution needs WIDTHxHEIGHT, not \"{}\"", v), std::nullopt;
       cl.width = w;
       cl.height = h;
+    } else if (a == "--check") {
+      if (!value(cl.check)) return std::nullopt;
+      if (cl.check.empty()) return error = "--check needs a scene name or path, or all", std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(cl.screenshot)) return std::nullopt;
     } else if (a == "--max-fps") {

@@ -27,6 +27,8 @@ struct CommandLine {
   std::optional<int> maxFps;
   // Renders the fixed-step run off-screen and writes its last frame here.
   std::string screenshot;
+  // Checks this scene ("all": every scene and template) instead of running.
+  std::string check;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

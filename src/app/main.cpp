@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check.h"
 #include "app/command_line.h"
 #include "app/runner.h"
 #include "app/windowed_runner.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     std::fputs(savia::usageText().c_str(), stdout);
     return savia::kExitOk;
   }
+  if (!cl->check.empty()) return savia::runCheck(*cl);
   return cl->headless ? savia::runHeadless(*cl) : savia::runWindowed(*cl);
 }

@@ -15,6 +15,7 @@ enum ExitCode : int {
   kExitSceneFailed = 3,
   kExitDumpFailed = 4,
   kExitScreenshotFailed = 5,
+  kExitCheckFailed = 6,
 };
 
 // Runs the frame loop with a fixed frame time, no window and no sound device.

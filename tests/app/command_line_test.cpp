@@ -51,6 +51,11 @@ TEST(CommandLineTest, EveryOptionIsRead) {
   ASSERT_TRUE(shot) << error;
   EXPECT_EQ(shot->screenshot, "frame.png");
   EXPECT_TRUE(defaults->screenshot.empty());
+
+  auto check = parseCommandLine({"--check", "all", "--assets", "a"}, error);
+  ASSERT_TRUE(check) << error;
+  EXPECT_EQ(check->check, "all");
+  EXPECT_TRUE(defaults->check.empty());
 }
 
 TEST(CommandLineTest, BadCommandLinesAreRefusedWithTheReason) {
@@ -72,6 +77,8 @@ TEST(CommandLineTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--max-fps", "0"}, "--max-fps needs a whole number from 1, not \"0\""},
       {{"--seconds", "1", "--frames", "2"}, "use either --seconds or --frames, not both"},
       {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--check"}, "--check needs a value"},
+      {{"--check", ""}, "--check needs a scene name or path, or all"},
       {{"--screenshot", "a.png", "--headless"}, "--screenshot draws the run and cannot be combined with --headless"},
   };
   for (const auto& [args, message] : cases) {

@@ -1,7 +1,9 @@
 // The engine's ray cast and sphere overlap against the same queries made on
 // Bullet directly, over one scene of a few hundred colliders. The engine side
 // adds the layer and trigger rules, the lazy transform sync and the result
-// records; the goal is at most 1.3 times the raw cost.
+// records and tests boxes, spheres and capsules exactly itself (Bullet's
+// iterative test misses surfaces a ray starts close to, and reports some
+// near misses of edges as hits); the goal is at most 1.2 times the raw cost.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>

@@ -4,16 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/misuse.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/physics/detail/convex_ray.h"
 #include "platform/physics/detail/scene.h"
 
 namespace savia {
 
 using physics_detail::bt;
-using physics_detail::ColliderEntry;
+using physics_detail::ConvexRayHit;
+using physics_detail::convexRayHit;
+using physics_detail::isConvex;
+using physics_detail::kSurfaceSkin;
 using physics_detail::gl;
 using physics_detail::QueryRecord;
 using physics_detail::Scene;
@@ -52,13 +57,10 @@ struct QueryFilter {
   const QueryRecord* accept(const btBroadphaseProxy* proxy) const { return scene.acceptForQuery(proxy, mask, hitTriggers); }
 };
 
-// The layer and trigger rules are applied while Bullet walks the
-// broadphase, so a filtered-out collider never hides one behind it.
-struct ClosestRay : btCollisionWorld::RayResultCallback {
-  QueryFilter filter;
+// The nearest triangle of one mesh or terrain that a ray crosses, from
+// Bullet's exact triangle test.
+struct ConcaveRay : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
-  explicit ClosestRay(const QueryFilter& f) : filter(f) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accept(proxy) != nullptr; }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
@@ -69,31 +71,77 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
   }
 };
 
-struct AllRay : btCollisionWorld::RayResultCallback {
+// Walks the broadphase along a ray and hands `onHit(record, distance,
+// normal)` the first point of every collider the ray meets. The layer and
+// trigger rules are applied during the walk, so a filtered-out collider never
+// hides one behind it. Boxes, spheres and capsules are tested exactly here
+// (convex_ray.h); meshes and terrain by Bullet's triangle test.
+template <class OnHit>
+struct RayWalk : btBroadphaseRayCallback {
   QueryFilter filter;
-  struct Hit {
-    const ColliderEntry* entry;
-    float fraction;
-    btVector3 normal;
-  };
-  std::vector<Hit> hits;
-  explicit AllRay(const QueryFilter& f) : filter(f) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accept(proxy) != nullptr; }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    m_collisionObject = r.m_collisionObject;
-    auto* e = static_cast<const ColliderEntry*>(r.m_collisionObject->getUserPointer());
-    const btVector3 n =
-        normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    // Meshes report every triangle crossed: keep the nearest per collider.
-    for (Hit& h : hits)
-      if (h.entry == e) {
-        if (r.m_hitFraction < h.fraction) h = {e, r.m_hitFraction, n};
-        return m_closestHitFraction;
-      }
-    hits.push_back({e, r.m_hitFraction, n});
-    return m_closestHitFraction;  // keep walking the whole ray
+  glm::vec3 origin, dir;
+  float reach;
+  btTransform from, to;
+  OnHit onHit;
+
+  RayWalk(const QueryFilter& f, const glm::vec3& o, const glm::vec3& d, float r, OnHit h)
+      : filter(f), origin(o), dir(d), reach(r), onHit(h) {
+    // The triangle test misses a ray that starts on a triangle's plane, so
+    // meshes are tested from a skin behind the origin, with the same rule
+    // for "starts on the surface" as the convex shapes.
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(bt(o - d * kSurfaceSkin));
+    to.setOrigin(bt(o + d * r));
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = r;
+  }
+  void walk(btBroadphaseInterface& broadphase) { broadphase.rayTest(bt(origin), to.getOrigin(), *this); }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const QueryRecord* r = filter.accept(proxy);
+    if (!r) return true;
+    if (isConvex(r->kind)) {
+      ConvexRayHit h;
+      if (convexRayHit(*r, origin, dir, reach, h)) onHit(*r, h.distance, h.normal);
+      return true;
+    }
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    ConcaveRay c;
+    btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(), c);
+    if (c.hasHit()) {
+      const glm::vec3 n = gl(c.normal);
+      const float nl = glm::length(n);
+      const float distance = c.m_closestHitFraction * (reach + kSurfaceSkin) - kSurfaceSkin;
+      onHit(*r, std::max(distance, 0.f), nl > 0 ? n / nl : -dir);
+    }
+    return true;
   }
 };
+
+struct RayHitRecord {
+  const QueryRecord* record;
+  float distance;
+  glm::vec3 normal;
+};
+
+RaycastHit toHit(const RayHitRecord& h, const glm::vec3& origin, const glm::vec3& dir) {
+  RaycastHit r;
+  r.collider = h.record->collider;
+  r.distance = h.distance;
+  r.point = origin + dir * h.distance;
+  r.normal = h.normal;
+  return r;
+}
+
+// Nearer first; at equal distance the older collider, so results never
+// depend on the broadphase's order.
+bool nearer(const RayHitRecord& a, const RayHitRecord& b) {
+  return a.distance != b.distance ? a.distance < b.distance : a.record->serial < b.record->serial;
+}
 
 struct SphereOverlap : btBroadphaseAabbCallback {
   QueryFilter filter;
@@ -157,17 +205,15 @@ bool PhysicsService::raycast(const glm::vec3& origin, const glm::vec3& direction
   const float reach = std::min(maxDistance, kLongestRay);
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
-  ClosestRay cb(QueryFilter{*scene_, mask.bits, hitTriggers});
-  const glm::vec3 to = origin + dir * reach;
-  scene_->dynamics.rayTest(bt(origin), bt(to), cb);
-  if (!cb.hasHit()) return false;
-  auto* e = static_cast<const ColliderEntry*>(cb.m_collisionObject->getUserPointer());
-  hit.collider = e->collider;
-  hit.distance = cb.m_closestHitFraction * reach;
-  hit.point = origin + dir * hit.distance;
-  const glm::vec3 n = gl(cb.normal);
-  const float nl = glm::length(n);
-  hit.normal = nl > 0 ? n / nl : -dir;
+  std::optional<RayHitRecord> best;
+  RayWalk walk(QueryFilter{*scene_, mask.bits, hitTriggers}, origin, dir, reach,
+               [&best](const QueryRecord& r, float distance, const glm::vec3& normal) {
+                 const RayHitRecord h{&r, distance, normal};
+                 if (!best || nearer(h, *best)) best = h;
+               });
+  walk.walk(scene_->broadphase);
+  if (!best) return false;
+  hit = toHit(*best, origin, dir);
   return true;
 }
 
@@ -185,22 +231,15 @@ std::vector<RaycastHit> PhysicsService::raycastAll(const glm::vec3& origin, cons
   const float reach = std::min(maxDistance, kLongestRay);
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
-  AllRay cb(QueryFilter{*scene_, mask.bits, hitTriggers});
-  scene_->dynamics.rayTest(bt(origin), bt(origin + dir * reach), cb);
-  std::sort(cb.hits.begin(), cb.hits.end(), [](const AllRay::Hit& a, const AllRay::Hit& b) {
-    return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->serial < b.entry->serial;
-  });
-  out.reserve(cb.hits.size());
-  for (const AllRay::Hit& h : cb.hits) {
-    RaycastHit r;
-    r.collider = h.entry->collider;
-    r.distance = h.fraction * reach;
-    r.point = origin + dir * r.distance;
-    const glm::vec3 n = gl(h.normal);
-    const float nl = glm::length(n);
-    r.normal = nl > 0 ? n / nl : -dir;
-    out.push_back(r);
-  }
+  std::vector<RayHitRecord> hits;
+  RayWalk walk(QueryFilter{*scene_, mask.bits, hitTriggers}, origin, dir, reach,
+               [&hits](const QueryRecord& r, float distance, const glm::vec3& normal) {
+                 hits.push_back({&r, distance, normal});
+               });
+  walk.walk(scene_->broadphase);
+  std::sort(hits.begin(), hits.end(), nearer);
+  out.reserve(hits.size());
+  for (const RayHitRecord& h : hits) out.push_back(toHit(h, origin, dir));
   return out;
 }
 

@@ -64,7 +64,11 @@ class PhysicsService : public Service {
   // Ray casts ----------------------------------------------------------------
   // Closest hit along `direction` (normalised here) up to `maxDistance`. The
   // overloads without a mask use world.layers().defaultRaycastMask(). A ray
-  // that starts inside a collider does not hit that collider.
+  // reports a surface however close to it it starts (boxes, spheres and
+  // capsules are tested exactly), so a step that ended just short of a wall
+  // still meets it. A ray that starts inside a collider does not hit that
+  // collider, unless it starts within 1e-4 of the surface it came in through
+  // and heads in: then the hit is at distance 0.
   bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = kInfinity);
   bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                LayerMask mask, QueryTriggers triggers = QueryTriggers::UseGlobal);

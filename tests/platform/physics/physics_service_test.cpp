@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <array>
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -151,6 +157,125 @@ TEST_F(PhysicsTest, RayHitsSphereAndCapsuleSurfaces) {
   EXPECT_NEAR(hit.normal.x, 1, 1e-3);
   // Off the capsule's end, past its axis: the ray passes over it.
   EXPECT_FALSE(ph().raycast({4.7f, 5, 5}, {0, -1, 0}, hit, 10, LayerMask::of(0)));
+}
+
+// A small ball or capsule far down a long ray is met where it is.
+TEST_F(PhysicsTest, FarSmallRoundShapesKeepTheirPrecision) {
+  sphere("Bola", {0, 0, 2000}, 0.2f);
+  auto& c = object("Capsula", {5, 0, 3000}).addComponent<CapsuleCollider>();
+  c.radius = 0.2f;
+  c.height = 1;
+  ph().syncTransforms();
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({0.1f, 0, 0}, {0, 0, 1}, hit, 5000));
+  EXPECT_EQ(hit.gameObject()->name(), "Bola");
+  EXPECT_NEAR(hit.distance, 2000 - std::sqrt(0.2f * 0.2f - 0.1f * 0.1f), 2e-3f);
+  ASSERT_TRUE(ph().raycast({5.15f, 0.3f, 0}, {0, 0, 1}, hit, 5000));
+  EXPECT_EQ(hit.gameObject()->name(), "Capsula");
+  EXPECT_NEAR(hit.distance, 3000 - std::sqrt(0.2f * 0.2f - 0.15f * 0.15f), 2e-3f);
+  EXPECT_FALSE(ph().raycast({0.21f, 0, 0}, {0, 0, 1}, hit, 5000));
+}
+
+// A ray that starts just short of a surface -------------------------------------------
+
+// Each target is an object at the origin, with a point on its surface, the
+// outward normal there and a direction along that surface (for grazing rays).
+struct SurfaceTarget {
+  const char* label;
+  std::function<void(PhysicsTest&)> build;
+  glm::vec3 point, normal, along;
+};
+
+std::vector<SurfaceTarget> surfaceTargets() {
+  auto boxOf = [](glm::vec3 size) { return [size](PhysicsTest& t) { t.box("Blanco", {0, 0, 0}, size); }; };
+  auto capsule = [](PhysicsTest& t) {
+    auto& c = t.object("Blanco", {0, 0, 0}).addComponent<CapsuleCollider>();
+    c.radius = 0.4f;  // a zombie's
+    c.height = 1.8f;
+  };
+  auto mesh = [](PhysicsTest& t) {
+    auto& m = t.object("Blanco", {0, 0, 0}).addComponent<MeshCollider>();
+    m.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+    m.triangles = {0, 2, 1, 0, 3, 2};
+  };
+  return {
+      {"thin box", boxOf({2, 2, 0.1f}), {0.3f, 0.2f, -0.05f}, {0, 0, -1}, {1, 0, 0}},
+      {"thick box", boxOf({4, 4, 4}), {0.7f, -0.4f, -2}, {0, 0, -1}, {0, 1, 0}},
+      {"box top", boxOf({1, 0.5f, 1}), {0.1f, 0.25f, 0.2f}, {0, 1, 0}, {0, 0, 1}},
+      {"capsule side", capsule, {-0.4f, 0.1f, 0}, {-1, 0, 0}, {0, 0, 1}},
+      {"capsule cap", capsule, {0, 0.9f, 0}, {0, 1, 0}, {1, 0, 0}},
+      {"sphere", [](PhysicsTest& t) { t.sphere("Blanco", {0, 0, 0}, 0.5f); }, {0, 0, -0.5f}, {0, 0, -1}, {1, 0, 0}},
+      {"mesh", mesh, {0.5f, 0, 0.3f}, {0, 1, 0}, {1, 0, 0}},
+  };
+}
+
+TEST_F(PhysicsTest, RayStartingJustShortOfASurfaceHitsIt) {
+  const float gaps[] = {0, 0.0005f, 0.001f, 0.002f, 0.003f, 0.005f, 0.007f, 0.009f, 0.012f, 0.02f};
+  // Degrees between the ray and the surface: square-on and grazing.
+  const float angles[] = {90, 30, 5};
+  for (const SurfaceTarget& target : surfaceTargets()) {
+    target.build(*this);
+    ph().syncTransforms();  // the shape fields were set after the collider came
+    GameObject* built = world().find("Blanco");
+    for (float angle : angles)
+      for (float gap : gaps) {
+        const float a = glm::radians(angle);
+        const glm::vec3 dir = -target.normal * std::sin(a) + target.along * std::cos(a);
+        const glm::vec3 origin = target.point - dir * gap;
+        SCOPED_TRACE(fmt::format("{}, {}°, gap {}", target.label, angle, gap));
+        RaycastHit hit;
+        if (!ph().raycast(origin, dir, hit, 1)) {
+          ADD_FAILURE() << "the ray passes through";
+          continue;
+        }
+        EXPECT_EQ(hit.gameObject(), built);
+        EXPECT_NEAR(hit.distance, gap, 2e-5f);
+        EXPECT_NEAR(glm::dot(hit.normal, target.normal), 1, 1e-3f);
+        const auto all = ph().raycastAll(origin, dir, 1);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_NEAR(all[0].distance, gap, 2e-5f);
+      }
+    world().destroy(*built);
+    frames(1);
+  }
+}
+
+// A ray from inside a box, sphere or capsule does not see it, whether it heads
+// out through the near or the far side; one that starts on the surface (within
+// float noise) and heads in reports it at distance 0.
+TEST_F(PhysicsTest, RayStartingInsideAConvexShapeSeesItOnlyFromItsSurface) {
+  struct Case {
+    const char* label;
+    float depth;  // how far inside the surface point the ray starts
+    bool inward;  // heading further in, or back out
+    bool hits;
+  };
+  const Case cases[] = {
+      {"on the surface, heading in", 0, true, true},
+      {"float noise inside, heading in", 5e-5f, true, true},
+      {"just inside, heading in", 0.005f, true, false},
+      {"deep inside, heading in", 0.2f, true, false},
+      {"on the surface, heading out", 0, false, false},
+      {"just inside, heading out", 0.005f, false, false},
+  };
+  for (const SurfaceTarget& target : surfaceTargets()) {
+    if (std::string_view(target.label) == "mesh") continue;  // a mesh has no inside
+    target.build(*this);
+    ph().syncTransforms();  // the shape fields were set after the collider came
+    GameObject* built = world().find("Blanco");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(fmt::format("{}: {}", target.label, c.label));
+      const glm::vec3 dir = c.inward ? -target.normal : target.normal;
+      RaycastHit hit;
+      EXPECT_EQ(ph().raycast(target.point - target.normal * c.depth, dir, hit, 0.1f), c.hits);
+      if (c.hits) {
+        EXPECT_EQ(hit.gameObject(), built);
+        EXPECT_FLOAT_EQ(hit.distance, 0);
+      }
+    }
+    world().destroy(*built);
+    frames(1);
+  }
 }
 
 // Overlaps -------------------------------------------------------------------------
