@@ -18,6 +18,8 @@ class ObjectBuilder {
  public:
   explicit ObjectBuilder(LoadContext& ctx) : ctx_(ctx), world_(ctx.world()) {}
 
+  // First pass: creates the object, its id, its components and its children;
+  // its values wait for loadValues(), once every id of the file is known.
   GameObject* build(const json& v, const std::string& at, Transform* parent) {
     if (!v.is_object()) {
       ctx_.error(at, "expected an object description, got " + jsonTypeName(v));
