@@ -108,7 +108,8 @@ TEST_F(RunnerTest, ABadCommandLineExitsWithTwoAndSaysWhy) {
       {{"--headless", "--input", (kData / "input" / "tecla_desconocida.json").string()},
        "savia: " + (kData / "input" / "tecla_desconocida.json").string() + ":4:13: /events/0/key: unknown key name"},
       {{"--headless", "--input", (kData / "input" / "accion_no_texto.json").string()},
-       "savia: " + (kData / "input" / "accion_no_texto.json").string() + ": not a usable input script"},
+       "savia: " + (kData / "input" / "accion_no_texto.json").string() +
+           ":1:48: /events/0/action: expected \"down\", \"up\" or \"press\""},
       {{"--headless", "--log-file", (dir / "no" / "hay" / "carpeta.log").string()},
        "savia: cannot open the log file " + (dir / "no" / "hay" / "carpeta.log").string()},
   };

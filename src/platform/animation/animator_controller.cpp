@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/data/json_file.h"
 #include "platform/data/json_locator.h"
 
 namespace savia {
@@ -488,19 +489,14 @@ class ControllerReader {
 std::shared_ptr<AnimatorController> AnimatorController::parse(std::string_view text, const std::filesystem::path& file,
                                                               std::string& error) {
   json doc;
-  try {
-    doc = json::parse(text.begin(), text.end(), nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    TextPosition at = JsonLocator::positionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    std::string what = e.what();
-    auto colon = what.rfind(": ");
-    error = fmt::format("{}:{}:{}: syntax error: {}", file.string(), at.line, at.column,
-                        colon == std::string::npos ? what : what.substr(colon + 2));
-    return nullptr;
-  }
+  if (!parseDataText(text, file, doc, error)) return nullptr;
   ControllerErrors ctx(file, text);
   auto out = std::make_shared<AnimatorController>();
-  ControllerReader(ctx, *out).read(doc);
+  try {
+    ControllerReader(ctx, *out).read(doc);
+  } catch (const json::exception& e) {  // a value read without its type checked
+    ctx.error("", jsonLibraryDetail(e.what()));
+  }
   if (!ctx.ok()) {
     error.clear();
     for (std::size_t i = 0; i < ctx.errors().size(); ++i) error += (i ? "\n" : "") + ctx.errors()[i];
@@ -511,14 +507,9 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(std::string_view t
 
 std::shared_ptr<AnimatorController> AnimatorController::loadAsset(World&, const std::filesystem::path& file,
                                                                   std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", file.string());
-    return nullptr;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), file, error);
+  std::string text;
+  if (!readTextFile(file, text, error)) return nullptr;
+  return parse(text, file, error);
 }
 
 }  // namespace savia

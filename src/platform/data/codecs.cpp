@@ -143,13 +143,11 @@ void FieldCodec<Template>::load(Template& out, const json& v, LoadContext& ctx, 
   }
   std::string id;
   if (!readReferenceId(v, ctx, at, id) || id.empty()) return;
-  ctx.later([&out, &ctx, id, at] {
-    GameObject* o = ctx.object(id);
-    if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
-    out.object = o->handle();
-    out.fromFile = false;
-    out.path.clear();
-  });
+  GameObject* o = ctx.object(id);
+  if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
+  out.object = o->handle();
+  out.fromFile = false;
+  out.path.clear();
 }
 
 void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadContext& ctx, const std::string& at) {

@@ -126,11 +126,9 @@ struct FieldCodec<Handle<GameObject>> {
     std::string id;
     if (!readReferenceId(v, ctx, at, id)) return;
     if (id.empty()) return out.reset();
-    ctx.later([&out, &ctx, id, at] {
-      GameObject* o = ctx.object(id);
-      if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
-      out = o->handle();
-    });
+    GameObject* o = ctx.object(id);
+    if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
+    out = o->handle();
   }
   static json save(const Handle<GameObject>& h) { return describeReference(h.get()); }
   static void copy(Handle<GameObject>& dst, const Handle<GameObject>& src, CloneContext& ctx) {
@@ -145,11 +143,9 @@ struct FieldCodec<Handle<Transform>> {
     std::string id;
     if (!readReferenceId(v, ctx, at, id)) return;
     if (id.empty()) return out.reset();
-    ctx.later([&out, &ctx, id, at] {
-      GameObject* o = ctx.object(id);
-      if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
-      out = Handle<Transform>(&o->transform(), o->lifeToken());
-    });
+    GameObject* o = ctx.object(id);
+    if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
+    out = Handle<Transform>(&o->transform(), o->lifeToken());
   }
   static json save(const Handle<Transform>& h) { return describeReference(h ? &h->gameObject() : nullptr); }
   static void copy(Handle<Transform>& dst, const Handle<Transform>& src, CloneContext& ctx) {
@@ -167,21 +163,19 @@ struct FieldCodec<Handle<C>> {
     std::string id, type;
     if (!readReferenceId(v, ctx, at, id, type)) return;
     if (id.empty()) return out.reset();
-    ctx.later([&out, &ctx, id, type, at] {
-      GameObject* o = ctx.object(id);
-      if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
-      C* c = nullptr;
-      for (C* candidate : o->getComponents<C>())
-        if (type.empty() || candidate->type().name == type) {
-          c = candidate;
-          break;
-        }
-      if (!c)
-        return ctx.error(at, type.empty()
-                                 ? fmt::format("the object \"{}\" has no component of the type this field needs", id)
-                                 : fmt::format("the object \"{}\" has no component \"{}\" of the type this field needs", id, type));
-      out = handleOf(c);
-    });
+    GameObject* o = ctx.object(id);
+    if (!o) return ctx.error(at, fmt::format("no object has the id \"{}\"", id));
+    C* c = nullptr;
+    for (C* candidate : o->getComponents<C>())
+      if (type.empty() || candidate->type().name == type) {
+        c = candidate;
+        break;
+      }
+    if (!c)
+      return ctx.error(at, type.empty()
+                               ? fmt::format("the object \"{}\" has no component of the type this field needs", id)
+                               : fmt::format("the object \"{}\" has no component \"{}\" of the type this field needs", id, type));
+    out = handleOf(c);
   }
   static json save(const Handle<C>& h) { return describeReference(static_cast<const Component*>(h.get())); }
   static void copy(Handle<C>& dst, const Handle<C>& src, CloneContext& ctx) {
@@ -225,7 +219,7 @@ struct FieldCodec<std::vector<T>> {
   static void load(std::vector<T>& out, const json& v, LoadContext& ctx, const std::string& at) {
     if (!v.is_array()) return ctx.error(at, "expected an array, got " + jsonTypeName(v));
     out.clear();
-    out.resize(v.size());  // sized first: references fill elements in place later
+    out.resize(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) FieldCodec<T>::load(out[i], v[i], ctx, at + "/" + std::to_string(i));
   }
   static json save(const std::vector<T>& list) {

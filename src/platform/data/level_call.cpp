@@ -86,23 +86,21 @@ void FieldCodec<LevelCall>::load(LevelCall& out, const json& v, LoadContext& ctx
   const std::string operation = v["operation"].get<std::string>();
   const std::optional<json> argument = v.contains("argument") ? std::optional<json>(v["argument"]) : std::nullopt;
   // The operation, and so the argument's type, is known once the target is.
-  ctx.later([&out, &ctx, id, typeName, operation, argument, at] {
-    GameObject* object = ctx.object(id);
-    if (!object) return ctx.error(at + "/target", fmt::format("no object has the id \"{}\"", id));
-    Component* receiver = findReceiver(*object, id, typeName, operation, ctx, at);
-    if (!receiver) return;
-    const OperationInfo* op = receiver->type().operation(operation);
-    const std::string& type = receiver->type().name;
-    if (argument && !op->takesArgument())
-      return ctx.error(at + "/argument", fmt::format("the operation \"{}\" of \"{}\" takes no argument", operation, type));
-    if (!argument && op->takesArgument())
-      return ctx.error(at, fmt::format("the operation \"{}\" of \"{}\" needs an \"argument\": {}", operation, type,
-                                       op->argumentType));
-    out.target_ = handleOf(receiver);
-    out.name_ = operation;
-    out.operation_ = op;
-    out.argument_ = argument ? op->readArgument(*argument, ctx, at + "/argument") : nullptr;
-  });
+  GameObject* object = ctx.object(id);
+  if (!object) return ctx.error(at + "/target", fmt::format("no object has the id \"{}\"", id));
+  Component* receiver = findReceiver(*object, id, typeName, operation, ctx, at);
+  if (!receiver) return;
+  const OperationInfo* op = receiver->type().operation(operation);
+  const std::string& type = receiver->type().name;
+  if (argument && !op->takesArgument())
+    return ctx.error(at + "/argument", fmt::format("the operation \"{}\" of \"{}\" takes no argument", operation, type));
+  if (!argument && op->takesArgument())
+    return ctx.error(at, fmt::format("the operation \"{}\" of \"{}\" needs an \"argument\": {}", operation, type,
+                                     op->argumentType));
+  out.target_ = handleOf(receiver);
+  out.name_ = operation;
+  out.operation_ = op;
+  out.argument_ = argument ? op->readArgument(*argument, ctx, at + "/argument") : nullptr;
 }
 
 json FieldCodec<LevelCall>::save(const LevelCall& c) {

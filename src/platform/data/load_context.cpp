@@ -25,16 +25,6 @@ GameObject* LoadContext::object(const std::string& id) const {
   return it == ids_.end() ? nullptr : it->second;
 }
 
-void LoadContext::resolve() {
-  // A fixup may queue more (a level call reads its argument once it knows
-  // the operation, and the argument may itself be a reference).
-  while (!fixups_.empty()) {
-    auto pending = std::move(fixups_);
-    fixups_.clear();
-    for (auto& f : pending) f();
-  }
-}
-
 GameObject* CloneContext::mapObject(const GameObject* source) const {
   for (auto& [from, to] : objects)
     if (from == source) return to;

@@ -1,6 +1,5 @@
 #pragma once
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,8 +16,9 @@ class World;
 class GameObject;
 class Component;
 
-// State of reading one data file: where values are (for errors), the ids of
-// the objects read so far, and the references to resolve once all exist.
+// State of reading one data file: where values are (for errors) and the ids
+// of its objects. The scene loader creates every object and component before
+// it reads any field, so a reference is resolved as soon as it is read.
 class LoadContext {
  public:
   LoadContext(World& world, std::filesystem::path file, JsonLocator locator)
@@ -37,17 +37,12 @@ class LoadContext {
   bool addId(const std::string& id, GameObject& object, const std::string& pointer);
   GameObject* object(const std::string& id) const;
 
-  // Runs after every object of the file exists (fixups queued by fixups too).
-  void later(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
-  void resolve();
-
  private:
   World& world_;
   std::filesystem::path file_;
   JsonLocator locator_;
   std::vector<std::string> errors_;
   std::map<std::string, GameObject*> ids_;
-  std::vector<std::function<void()>> fixups_;
 };
 
 // Remaps references when a tree is cloned.

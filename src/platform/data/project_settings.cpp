@@ -17,7 +17,7 @@ void loadProjectSettings(World& world, const std::filesystem::path& file) {
     return;
   }
   LoadContext ctx(world, file, JsonLocator(text));
-  if (doc.contains("layers")) {
+  if (doc.is_object() && doc.contains("layers")) {
     const nlohmann::json& layers = doc["layers"];
     if (!layers.is_object()) {
       ctx.error("/layers", "expected an object of layer names to numbers");

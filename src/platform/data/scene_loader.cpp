@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <set>
+#include <variant>
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -17,6 +18,8 @@ class ObjectBuilder {
  public:
   explicit ObjectBuilder(LoadContext& ctx) : ctx_(ctx), world_(ctx.world()) {}
 
+  // First pass: creates the object, its id, its components and its children;
+  // its values wait for loadValues(), once every id of the file is known.
   GameObject* build(const json& v, const std::string& at, Transform* parent) {
     if (!v.is_object()) {
       ctx_.error(at, "expected an object description, got " + jsonTypeName(v));
@@ -28,7 +31,8 @@ class ObjectBuilder {
       if (!kKeys.count(it.key())) ctx_.error(at + "/" + escapePointerToken(it.key()), fmt::format("unknown key \"{}\"", it.key()));
 
     GameObject* o = nullptr;
-    if (v.contains("template")) {
+    const bool fromTemplate = v.contains("template");
+    if (fromTemplate) {
       const json& t = v["template"];
       if (!t.is_string()) {
         ctx_.error(at + "/template", "expected a template path, got " + jsonTypeName(t));
@@ -61,18 +65,40 @@ class ObjectBuilder {
       else
         ctx_.error(at + "/id", "expected a non-empty text");
     }
+    pending_.push_back(PendingObject{o, &v, at});
+    if (v.contains("components")) readComponents(*o, v["components"], at + "/components", fromTemplate);
+    if (v.contains("children")) {
+      const json& kids = v["children"];
+      if (!kids.is_array()) {
+        ctx_.error(at + "/children", "expected an array of objects, got " + jsonTypeName(kids));
+      } else {
+        for (std::size_t i = 0; i < kids.size(); ++i)
+          build(kids[i], at + "/children/" + std::to_string(i), &o->transform());
+      }
+    }
+    return o;
+  }
+
+  void discardAll(std::vector<GameObject*>& roots) {
+    for (GameObject* r : roots) world_.discardDetached(*r);
+    roots.clear();
+  }
+
+ private:
+  // The object's own values: tag, layer, active flag and pose.
+  void readAttributes(GameObject& o, const json& v, const std::string& at) {
     if (v.contains("tag")) {
       std::string tag;
       FieldCodec<std::string>::load(tag, v["tag"], ctx_, at + "/tag");
-      if (!tag.empty()) o->setTag(tag);
+      if (!tag.empty()) o.setTag(tag);
     }
-    if (v.contains("layer")) readLayer(*o, v["layer"], at + "/layer");
+    if (v.contains("layer")) readLayer(o, v["layer"], at + "/layer");
     if (v.contains("active")) {
       bool active = true;
       FieldCodec<bool>::load(active, v["active"], ctx_, at + "/active");
-      o->setActive(active);
+      o.setActive(active);
     }
-    Transform& tr = o->transform();
+    Transform& tr = o.transform();
     if (v.contains("position")) {
       glm::vec3 p = tr.localPosition();
       FieldCodec<glm::vec3>::load(p, v["position"], ctx_, at + "/position");
@@ -88,24 +114,8 @@ class ObjectBuilder {
       FieldCodec<glm::vec3>::load(s, v["scale"], ctx_, at + "/scale");
       tr.setLocalScale(s);
     }
-    if (v.contains("components")) readComponents(*o, v["components"], at + "/components");
-    if (v.contains("children")) {
-      const json& kids = v["children"];
-      if (!kids.is_array()) {
-        ctx_.error(at + "/children", "expected an array of objects, got " + jsonTypeName(kids));
-      } else {
-        for (std::size_t i = 0; i < kids.size(); ++i) build(kids[i], at + "/children/" + std::to_string(i), &tr);
-      }
-    }
-    return o;
   }
 
-  void discardAll(std::vector<GameObject*>& roots) {
-    for (GameObject* r : roots) world_.discardDetached(*r);
-    roots.clear();
-  }
-
- private:
   void readLayer(GameObject& o, const json& v, const std::string& at) {
     if (v.is_string()) {
       auto layer = world_.layers().find(v.get<std::string>());
@@ -118,8 +128,13 @@ class ObjectBuilder {
     }
   }
 
-  void readComponents(GameObject& o, const json& list, const std::string& at) {
+  // On a plain object every entry adds a component. On a template instance
+  // an entry of a type the template's root has overrides one of those: the
+  // only one, or the one its "index" names (0 is the first of that type).
+  void readComponents(GameObject& o, const json& list, const std::string& at, bool fromTemplate) {
     if (!list.is_array()) return ctx_.error(at, "expected an array of components, got " + jsonTypeName(list));
+    const std::vector<Component*> inherited = fromTemplate ? componentsOf(o) : std::vector<Component*>{};
+    std::set<const Component*> overridden;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const json& c = list[i];
       const std::string where = at + "/" + std::to_string(i);
@@ -128,7 +143,7 @@ class ObjectBuilder {
         continue;
       }
       for (auto it = c.begin(); it != c.end(); ++it)
-        if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
+        if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields" && it.key() != "index")
           ctx_.error(where + "/" + escapePointerToken(it.key()), fmt::format("unknown key \"{}\"", it.key()));
       if (!c.contains("type") || !c["type"].is_string()) {
         ctx_.error(where, "every component needs a \"type\" text");
@@ -140,27 +155,106 @@ class ObjectBuilder {
         ctx_.error(where + "/type", fmt::format("unknown component type \"{}\"", typeName));
         continue;
       }
-      // On a template instance, a listed type overrides the existing component.
+      std::vector<Component*> sameType;
+      for (Component* existing : inherited)
+        if (&existing->type() == type) sameType.push_back(existing);
       Component* target = nullptr;
-      for (auto& existing : o.components())
-        if (&existing->type() == type) {
-          target = existing.get();
-          break;
+      if (sameType.empty()) {
+        if (c.contains("index")) {
+          ctx_.error(where + "/index", fromTemplate
+                                           ? fmt::format("the template has no component \"{}\" to override", typeName)
+                                           : std::string("\"index\" picks a component of a template to override; this object has no template"));
+          continue;
         }
-      if (!target) target = o.addComponent(*type);
-      if (c.contains("enabled")) {
-        bool on = true;
-        FieldCodec<bool>::load(on, c["enabled"], ctx_, where + "/enabled");
-        target->setEnabled(on);
+        target = o.addComponent(*type);
+      } else {
+        target = overrideTarget(sameType, c, typeName, where);
+        if (!target) continue;
+        if (!overridden.insert(target).second) {
+          ctx_.error(where, fmt::format("the template's component \"{}\" is overridden twice", typeName));
+          continue;
+        }
       }
-      if (c.contains("fields")) loadDeclaredFields(*type, target, c["fields"], ctx_, where + "/fields");
+      pending_.push_back(PendingComponent{type, target, &c, where});
     }
   }
+
+  // The inherited component an override entry names, or null after an error.
+  Component* overrideTarget(const std::vector<Component*>& sameType, const json& entry, const std::string& typeName,
+                            const std::string& where) {
+    if (!entry.contains("index")) {
+      if (sameType.size() == 1) return sameType[0];
+      ctx_.error(where, fmt::format("the template has {} components \"{}\": say which one to override with \"index\" (0..{})",
+                                    sameType.size(), typeName, sameType.size() - 1));
+      return nullptr;
+    }
+    const json& index = entry["index"];
+    if (!index.is_number_integer() || index.get<long long>() < 0 ||
+        index.get<long long>() >= static_cast<long long>(sameType.size())) {
+      ctx_.error(where + "/index", fmt::format("expected the index of one of the template's {} components \"{}\" (0..{})",
+                                               sameType.size(), typeName, sameType.size() - 1));
+      return nullptr;
+    }
+    return sameType[static_cast<std::size_t>(index.get<long long>())];
+  }
+
+  static std::vector<Component*> componentsOf(GameObject& o) {
+    std::vector<Component*> out;
+    for (auto& c : o.components()) out.push_back(c.get());
+    return out;
+  }
+
+ public:
+  // Second pass, once every object and component of the file exists: values
+  // are read in file order with their references resolved on the spot, so
+  // nothing waits holding a pointer into a field.
+  void loadValues() {
+    for (auto& p : pending_) {
+      if (auto* object = std::get_if<PendingObject>(&p)) {
+        readAttributes(*object->object, *object->description, object->at);
+        continue;
+      }
+      auto& c = std::get<PendingComponent>(p);
+      const json& entry = *c.description;
+      if (entry.contains("enabled")) {
+        bool on = true;
+        FieldCodec<bool>::load(on, entry["enabled"], ctx_, c.at + "/enabled");
+        c.target->setEnabled(on);
+      }
+      if (entry.contains("fields")) loadDeclaredFields(*c.type, c.target, entry["fields"], ctx_, c.at + "/fields");
+    }
+    pending_.clear();
+  }
+
+ private:
+  struct PendingObject {
+    GameObject* object;
+    const json* description;
+    std::string at;
+  };
+  struct PendingComponent {
+    const TypeInfo* type;
+    Component* target;
+    const json* description;
+    std::string at;
+  };
 
   LoadContext& ctx_;
   World& world_;
   std::vector<GameObject*> created_;
+  std::vector<std::variant<PendingObject, PendingComponent>> pending_;  // in file order
 };
+
+// Readers check every value's type before reading it; should one slip, the
+// library's exception becomes an error of the file, not an abort.
+template <class Read>
+void guarded(LoadContext& ctx, Read read) {
+  try {
+    read();
+  } catch (const nlohmann::json::exception& e) {
+    ctx.error("", jsonLibraryDetail(e.what()));
+  }
+}
 
 SceneLoadResult loadParsedScene(World& world, const json& doc, LoadContext& ctx) {
   SceneLoadResult result;
@@ -175,11 +269,13 @@ SceneLoadResult loadParsedScene(World& world, const json& doc, LoadContext& ctx)
       ctx.error("/objects", "a scene file needs an \"objects\" array");
     } else {
       const json& objects = doc["objects"];
-      for (std::size_t i = 0; i < objects.size(); ++i)
-        if (GameObject* o = builder.build(objects[i], "/objects/" + std::to_string(i), nullptr)) result.roots.push_back(o);
+      guarded(ctx, [&] {
+        for (std::size_t i = 0; i < objects.size(); ++i)
+          if (GameObject* o = builder.build(objects[i], "/objects/" + std::to_string(i), nullptr)) result.roots.push_back(o);
+        builder.loadValues();
+      });
     }
   }
-  ctx.resolve();
   result.errors = ctx.errors();
   result.ok = ctx.ok();
   if (!result.ok) builder.discardAll(result.roots);
@@ -210,8 +306,11 @@ TemplateLoadResult loadTemplateFile(World& world, const std::filesystem::path& f
   if (!parseDataText(text, file, doc, error)) return {nullptr, {error}};
   LoadContext ctx(world, file, JsonLocator(text));
   ObjectBuilder builder(ctx);
-  GameObject* root = builder.build(doc, "", nullptr);
-  ctx.resolve();
+  GameObject* root = nullptr;
+  guarded(ctx, [&] {
+    root = builder.build(doc, "", nullptr);
+    builder.loadValues();
+  });
   if (!ctx.ok()) {
     if (root) world.discardDetached(*root);
     return {nullptr, ctx.errors()};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/world.h"
+#include "platform/data/json_file.h"
 #include "platform/data/json_locator.h"
 #include "platform/input/input.h"
 #include "platform/input/keys.h"
@@ -50,24 +52,14 @@ std::optional<InputActionType> actionType(const std::string& s) {
   if (s == "PassThrough") return InputActionType::PassThrough;
   return std::nullopt;
 }
-}  // namespace
 
-std::shared_ptr<InputActionAsset> InputActionAsset::parse(std::string_view text, const std::filesystem::path& file,
-                                                          std::vector<std::string>& errors) {
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end(), nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    TextPosition at = JsonLocator::positionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    errors.push_back(fmt::format("{}:{}:{}: syntax error: {}", file.string(), at.line, at.column, e.what()));
-    return nullptr;
-  }
-  JsonLocator where(text);
-  const std::size_t errorsBefore = errors.size();
-  auto fail = [&](const std::string& pointer, const std::string& msg) {
-    TextPosition at = where.find(pointer);
-    errors.push_back(fmt::format("{}:{}:{}: {}: {}", file.string(), at.line, at.column, pointer, msg));
-  };
+using Fail = std::function<void(const std::string& pointer, const std::string& message)>;
+
+// Reads a parsed action set; null after any error (reported through `fail`).
+std::shared_ptr<InputActionAsset> readActionSet(const json& doc, const Fail& fail, std::size_t errorsBefore,
+                                                const std::vector<std::string>& errors) {
+  using Map = InputActionAsset::Map;
+  using Action = InputActionAsset::Action;
   auto asset = std::make_shared<InputActionAsset>();
   if (!doc.is_object() || !doc.contains("maps") || !doc["maps"].is_array()) {
     fail("/maps", "an action set holds an object with a \"maps\" array");
@@ -104,8 +96,8 @@ std::shared_ptr<InputActionAsset> InputActionAsset::parse(std::string_view text,
       if (action.name.find('/') != std::string::npos) fail(aat + "/name", "an action name cannot hold \"/\"");
       if (!actionNames.insert(action.name).second)
         fail(aat + "/name", fmt::format("the action \"{}\" appears twice in \"{}\"", action.name, map.name));
-      const std::string typeName = ja.value("type", std::string("Button"));
-      auto type = actionType(typeName);
+      std::optional<InputActionType> type = InputActionType::Button;
+      if (ja.contains("type")) type = ja["type"].is_string() ? actionType(ja["type"].get<std::string>()) : std::nullopt;
       if (!type) {
         fail(aat + "/type", "expected \"Button\", \"Value\" or \"PassThrough\"");
         continue;
@@ -138,7 +130,8 @@ std::shared_ptr<InputActionAsset> InputActionAsset::parse(std::string_view text,
           if (!keyField("key", binding.key)) continue;
         } else if (jb.contains("mouseButton")) {
           binding.kind = InputBinding::Kind::MouseButton;
-          if (!jb["mouseButton"].is_number_integer() || jb["mouseButton"].get<int>() < 0 || jb["mouseButton"].get<int>() > 7) {
+          if (!jb["mouseButton"].is_number_integer() || jb["mouseButton"].get<long long>() < 0 ||
+              jb["mouseButton"].get<long long>() > 7) {
             fail(bat + "/mouseButton", "expected a button number 0..7");
             continue;
           }
@@ -168,16 +161,35 @@ std::shared_ptr<InputActionAsset> InputActionAsset::parse(std::string_view text,
   return asset;
 }
 
-std::shared_ptr<InputActionAsset> InputActionAsset::loadAsset(World&, const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", file.string());
+}  // namespace
+
+std::shared_ptr<InputActionAsset> InputActionAsset::parse(std::string_view text, const std::filesystem::path& file,
+                                                          std::vector<std::string>& errors) {
+  json doc;
+  std::string syntax;
+  if (!parseDataText(text, file, doc, syntax)) {
+    errors.push_back(syntax);
     return nullptr;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  JsonLocator where(text);
+  const std::size_t errorsBefore = errors.size();
+  auto fail = [&](const std::string& pointer, const std::string& msg) {
+    TextPosition at = where.find(pointer);
+    errors.push_back(fmt::format("{}:{}:{}: {}: {}", file.string(), at.line, at.column, pointer, msg));
+  };
+  try {
+    return readActionSet(doc, fail, errorsBefore, errors);
+  } catch (const json::exception& e) {  // a value read without its type checked
+    fail("/", jsonLibraryDetail(e.what()));
+    return nullptr;
+  }
+}
+
+std::shared_ptr<InputActionAsset> InputActionAsset::loadAsset(World&, const std::filesystem::path& file, std::string& error) {
+  std::string text;
+  if (!readTextFile(file, text, error)) return nullptr;
   std::vector<std::string> errors;
-  auto asset = parse(ss.str(), file, errors);
+  auto asset = parse(text, file, errors);
   if (!asset) {
     error.clear();
     for (std::size_t i = 0; i < errors.size(); ++i) error += (i ? "\n" : "") + errors[i];

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/world.h"
+#include "platform/data/json_file.h"
 #include "platform/data/json_locator.h"
 #include "platform/input/keys.h"
 
@@ -234,11 +235,9 @@ std::optional<TouchPhase> touchPhase(const std::string& s) {
 InputScriptResult parseInputScript(std::string_view text, const std::filesystem::path& file) {
   InputScriptResult r;
   json doc;
-  try {
-    doc = json::parse(text.begin(), text.end(), nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    TextPosition at = JsonLocator::positionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    r.errors.push_back(fmt::format("{}:{}:{}: syntax error: {}", file.string(), at.line, at.column, e.what()));
+  std::string syntax;
+  if (!parseDataText(text, file, doc, syntax)) {
+    r.errors.push_back(syntax);
     return r;
   }
   JsonLocator where(text);
@@ -246,103 +245,113 @@ InputScriptResult parseInputScript(std::string_view text, const std::filesystem:
     TextPosition at = where.find(pointer);
     r.errors.push_back(fmt::format("{}:{}:{}: {}: {}", file.string(), at.line, at.column, pointer, msg));
   };
-  if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
-    fail("/events", "an input script holds an object with an \"events\" array");
-    return r;
-  }
-  const json& list = doc["events"];
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string at = "/events/" + std::to_string(i);
-    const json& e = list[i];
-    if (!e.is_object()) {
-      fail(at, "expected an event object");
-      continue;
+  // Every value's type is checked before it is read; should one slip, the
+  // library's exception becomes an error of the script, not an abort.
+  try {
+    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
+      fail("/events", "an input script holds an object with an \"events\" array");
+      return r;
     }
-    InputEvent ev;
-    if (e.contains("frame")) {
-      if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 1) {
-        fail(at + "/frame", "expected a frame number from 1");
+    const json& list = doc["events"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = "/events/" + std::to_string(i);
+      const json& e = list[i];
+      if (!e.is_object()) {
+        fail(at, "expected an event object");
         continue;
       }
-      ev.frame = e["frame"].get<long>();
-    } else if (e.contains("t") && e["t"].is_number() && e["t"].get<double>() >= 0) {
-      ev.time = e["t"].get<double>();
-    } else {
-      fail(at, "every event needs \"t\" (seconds, from 0) or \"frame\"");
-      continue;
-    }
-    const std::string action = e.value("action", std::string("press"));
-    if (e.contains("key")) {
-      if (!e["key"].is_string() || !isKnownKeyName(e["key"].get<std::string>())) {
-        fail(at + "/key", "unknown key name");
-        continue;
-      }
-      ev.key = e["key"].get<std::string>();
-      if (action == "down") ev.kind = InputEvent::Kind::KeyDown;
-      else if (action == "up") ev.kind = InputEvent::Kind::KeyUp;
-      else if (action == "press") ev.kind = InputEvent::Kind::KeyPress;
-      else { fail(at + "/action", "expected \"down\", \"up\" or \"press\""); continue; }
-    } else if (e.contains("mouseButton")) {
-      if (!e["mouseButton"].is_number_integer() || e["mouseButton"].get<int>() < 0 || e["mouseButton"].get<int>() > 7) {
-        fail(at + "/mouseButton", "expected a button number 0..7");
-        continue;
-      }
-      ev.button = e["mouseButton"].get<int>();
-      if (action == "down") ev.kind = InputEvent::Kind::MouseDown;
-      else if (action == "up") ev.kind = InputEvent::Kind::MouseUp;
-      else if (action == "press") ev.kind = InputEvent::Kind::MouseClick;
-      else { fail(at + "/action", "expected \"down\", \"up\" or \"press\""); continue; }
-    } else if (e.contains("mouse")) {
-      if (!readVec2(e["mouse"], ev.vector)) { fail(at + "/mouse", "expected [x, y] in pixels"); continue; }
-      ev.kind = InputEvent::Kind::MousePosition;
-    } else if (e.contains("mouseDelta")) {
-      if (!readVec2(e["mouseDelta"], ev.vector)) { fail(at + "/mouseDelta", "expected [dx, dy] in pixels"); continue; }
-      ev.kind = InputEvent::Kind::MouseDelta;
-    } else if (e.contains("touch")) {
-      if (!e["touch"].is_number_integer()) { fail(at + "/touch", "expected a finger id"); continue; }
-      ev.finger = e["touch"].get<int>();
-      auto phase = touchPhase(e.value("phase", std::string()));
-      if (!phase) { fail(at + "/phase", "expected began, moved, stationary, ended or canceled"); continue; }
-      ev.phase = *phase;
-      if (!e.contains("position") || !readVec2(e["position"], ev.vector)) { fail(at + "/position", "expected [x, y] in pixels"); continue; }
-      ev.kind = InputEvent::Kind::Touch;
-    } else if (e.contains("click") || e.contains("joystick") || e.contains("inputAction")) {
-      ev.kind = InputEvent::Kind::Ui;
-      const char* key = e.contains("click") ? "click" : e.contains("joystick") ? "joystick" : "inputAction";
-      if (!e[key].is_string()) { fail(at + "/" + key, "expected a text"); continue; }
-      ev.ui.target = e[key].get<std::string>();
-      ev.ui.kind = e.contains("click") ? ScriptedUiEvent::Kind::Click
-                   : e.contains("joystick") ? ScriptedUiEvent::Kind::Joystick
-                                            : ScriptedUiEvent::Kind::Action;
-      if (e.contains("value") && !readVec2(e["value"], ev.ui.value)) { fail(at + "/value", "expected [x, y]"); continue; }
-      if (e.contains("phase") && !e["phase"].is_string()) { fail(at + "/phase", "expected a text"); continue; }
-      ev.ui.phase = e.value("phase", std::string("performed"));
-      if (ev.ui.kind == ScriptedUiEvent::Kind::Action) {
-        if (ev.ui.phase == "cancelled") ev.ui.phase = "canceled";
-        if (ev.ui.phase != "started" && ev.ui.phase != "performed" && ev.ui.phase != "canceled") {
-          fail(at + "/phase", "expected \"started\", \"performed\" or \"canceled\"");
+      InputEvent ev;
+      if (e.contains("frame")) {
+        if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 1) {
+          fail(at + "/frame", "expected a frame number from 1");
           continue;
         }
-        if (ev.ui.target.find('/') == std::string::npos || ev.ui.target.front() == '/' || ev.ui.target.back() == '/') {
-          fail(at + "/inputAction", "expected \"Map/Action\"");
+        ev.frame = e["frame"].get<long>();
+      } else if (e.contains("t") && e["t"].is_number() && e["t"].get<double>() >= 0) {
+        ev.time = e["t"].get<double>();
+      } else {
+        fail(at, "every event needs \"t\" (seconds, from 0) or \"frame\"");
+        continue;
+      }
+      if (e.contains("action") && !e["action"].is_string()) {
+        fail(at + "/action", "expected \"down\", \"up\" or \"press\"");
+        continue;
+      }
+      const std::string action = e.value("action", std::string("press"));
+      if (e.contains("key")) {
+        if (!e["key"].is_string() || !isKnownKeyName(e["key"].get<std::string>())) {
+          fail(at + "/key", "unknown key name");
           continue;
         }
+        ev.key = e["key"].get<std::string>();
+        if (action == "down") ev.kind = InputEvent::Kind::KeyDown;
+        else if (action == "up") ev.kind = InputEvent::Kind::KeyUp;
+        else if (action == "press") ev.kind = InputEvent::Kind::KeyPress;
+        else { fail(at + "/action", "expected \"down\", \"up\" or \"press\""); continue; }
+      } else if (e.contains("mouseButton")) {
+        if (!e["mouseButton"].is_number_integer() || e["mouseButton"].get<long long>() < 0 ||
+            e["mouseButton"].get<long long>() > 7) {
+          fail(at + "/mouseButton", "expected a button number 0..7");
+          continue;
+        }
+        ev.button = e["mouseButton"].get<int>();
+        if (action == "down") ev.kind = InputEvent::Kind::MouseDown;
+        else if (action == "up") ev.kind = InputEvent::Kind::MouseUp;
+        else if (action == "press") ev.kind = InputEvent::Kind::MouseClick;
+        else { fail(at + "/action", "expected \"down\", \"up\" or \"press\""); continue; }
+      } else if (e.contains("mouse")) {
+        if (!readVec2(e["mouse"], ev.vector)) { fail(at + "/mouse", "expected [x, y] in pixels"); continue; }
+        ev.kind = InputEvent::Kind::MousePosition;
+      } else if (e.contains("mouseDelta")) {
+        if (!readVec2(e["mouseDelta"], ev.vector)) { fail(at + "/mouseDelta", "expected [dx, dy] in pixels"); continue; }
+        ev.kind = InputEvent::Kind::MouseDelta;
+      } else if (e.contains("touch")) {
+        if (!e["touch"].is_number_integer()) { fail(at + "/touch", "expected a finger id"); continue; }
+        ev.finger = e["touch"].get<int>();
+        auto phase = e.contains("phase") && e["phase"].is_string() ? touchPhase(e["phase"].get<std::string>()) : std::nullopt;
+        if (!phase) { fail(at + "/phase", "expected began, moved, stationary, ended or canceled"); continue; }
+        ev.phase = *phase;
+        if (!e.contains("position") || !readVec2(e["position"], ev.vector)) { fail(at + "/position", "expected [x, y] in pixels"); continue; }
+        ev.kind = InputEvent::Kind::Touch;
+      } else if (e.contains("click") || e.contains("joystick") || e.contains("inputAction")) {
+        ev.kind = InputEvent::Kind::Ui;
+        const char* key = e.contains("click") ? "click" : e.contains("joystick") ? "joystick" : "inputAction";
+        if (!e[key].is_string()) { fail(at + "/" + key, "expected a text"); continue; }
+        ev.ui.target = e[key].get<std::string>();
+        ev.ui.kind = e.contains("click") ? ScriptedUiEvent::Kind::Click
+                     : e.contains("joystick") ? ScriptedUiEvent::Kind::Joystick
+                                              : ScriptedUiEvent::Kind::Action;
+        if (e.contains("value") && !readVec2(e["value"], ev.ui.value)) { fail(at + "/value", "expected [x, y]"); continue; }
+        if (e.contains("phase") && !e["phase"].is_string()) { fail(at + "/phase", "expected a text"); continue; }
+        ev.ui.phase = e.value("phase", std::string("performed"));
+        if (ev.ui.kind == ScriptedUiEvent::Kind::Action) {
+          if (ev.ui.phase == "cancelled") ev.ui.phase = "canceled";
+          if (ev.ui.phase != "started" && ev.ui.phase != "performed" && ev.ui.phase != "canceled") {
+            fail(at + "/phase", "expected \"started\", \"performed\" or \"canceled\"");
+            continue;
+          }
+          if (ev.ui.target.find('/') == std::string::npos || ev.ui.target.front() == '/' || ev.ui.target.back() == '/') {
+            fail(at + "/inputAction", "expected \"Map/Action\"");
+            continue;
+          }
+        }
+      } else {
+        fail(at, "unknown event: expected key, mouseButton, mouse, mouseDelta, touch, click, joystick or inputAction");
+        continue;
       }
-    } else {
-      fail(at, "unknown event: expected key, mouseButton, mouse, mouseDelta, touch, click, joystick or inputAction");
-      continue;
+      r.events.push_back(std::move(ev));
     }
-    r.events.push_back(std::move(ev));
+  } catch (const json::exception& e) {
+    fail("/", jsonLibraryDetail(e.what()));
+    r.events.clear();
   }
   return r;
 }
 
 InputScriptResult loadInputScript(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {{}, {fmt::format("{}: cannot be read", file.string())}};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parseInputScript(ss.str(), file);
+  std::string text, error;
+  if (!readTextFile(file, text, error)) return {{}, {error}};
+  return parseInputScript(text, file);
 }
 
 }  // namespace savia

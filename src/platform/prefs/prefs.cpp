@@ -14,6 +14,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/data/json_file.h"
 
 namespace savia {
 namespace {
@@ -46,13 +47,16 @@ void Prefs::read() {
   loaded_ = true;
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::ostringstream ss;
-  if (in) ss << in.rdbuf();
+  std::string text, unreadable;
+  if (!readTextFile(file_, text, unreadable)) {
+    // A folder or a pipe in its place is not a damaged file of ours: leave it
+    // where it is (a pipe would also block start-up if it were opened).
+    log_.error("No se pueden leer las preferencias ({0}); se usan los valores por defecto", unreadable);
+    return;
+  }
   std::string problem;
   try {
-    if (!in) throw std::runtime_error("cannot be read");
-    auto doc = nlohmann::json::parse(ss.str());
+    auto doc = nlohmann::json::parse(text);
     if (!doc.is_object()) throw std::runtime_error("it does not hold an object of keys");
     std::map<std::string, int, std::less<>> values;
     for (auto it = doc.begin(); it != doc.end(); ++it) {

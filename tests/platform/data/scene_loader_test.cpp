@@ -300,6 +300,54 @@ TEST_F(DataFileTest, MalformedFilesAreRejectedWithTheirExactErrors) {
   EXPECT_TRUE(world().objects().empty());
 }
 
+// A plain object lists its components; a template instance overrides the
+// template's own, naming by "index" which of several of one type.
+TEST_F(DataFileTest, OverridesOfATemplateWithTwoComponentsOfOneTypeSayWhichOne) {
+  const char* text = R"({"objects": [
+    {"template": "templates/DosDatos.json", "components": [
+      {"type": "PruebaDatos", "index": 1, "fields": {"entero": 20}},
+      {"type": "PruebaOtraCosa", "enabled": false},
+      {"type": "PruebaCualquiera"}]}]})";
+  SceneLoadResult r = loadSceneText(world(), text, "bien.json");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  auto datos = r.roots[0]->getComponents<PruebaDatos>();
+  ASSERT_EQ(datos.size(), 2u) << "overrides add nothing";
+  EXPECT_EQ(datos[0]->entero, 1);
+  EXPECT_EQ(datos[1]->entero, 20);
+  EXPECT_EQ(datos[1]->texto, "segundo") << "fields not listed keep the template's values";
+  EXPECT_FALSE(r.roots[0]->getComponent<PruebaOtraCosa>()->enabled()) << "a single one needs no index";
+  EXPECT_EQ(r.roots[0]->components().size(), 4u) << "a new type adds a component";
+  for (GameObject* root : r.roots) world().discardDetached(*root);
+
+  const std::vector<BadFile> cases = {
+      {"ambiguous",
+       "{\"objects\": [{\"template\": \"templates/DosDatos.json\", \"components\": [\n  {\"type\": \"PruebaDatos\"}]}]}",
+       {"mal.json:2:3: /objects/0/components/0: the template has 2 components \"PruebaDatos\": say which one to override "
+        "with \"index\" (0..1)"}},
+      {"index out of range",
+       "{\"objects\": [{\"template\": \"templates/DosDatos.json\", \"components\": [\n  {\"type\": \"PruebaDatos\", \"index\": 2}]}]}",
+       {"mal.json:2:36: /objects/0/components/0/index: expected the index of one of the template's 2 components "
+        "\"PruebaDatos\" (0..1)"}},
+      {"the same one twice",
+       "{\"objects\": [{\"template\": \"templates/DosDatos.json\", \"components\": [\n  {\"type\": \"PruebaDatos\", \"index\": 0},\n"
+       "  {\"type\": \"PruebaDatos\", \"index\": 0}]}]}",
+       {"mal.json:3:3: /objects/0/components/1: the template's component \"PruebaDatos\" is overridden twice"}},
+      {"an index for a type the template lacks",
+       "{\"objects\": [{\"template\": \"templates/DosDatos.json\", \"components\": [\n  {\"type\": \"PruebaCualquiera\", \"index\": 0}]}]}",
+       {"mal.json:2:41: /objects/0/components/0/index: the template has no component \"PruebaCualquiera\" to override"}},
+      {"an index on a plain object",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [\n  {\"type\": \"PruebaDatos\", \"index\": 0}]}]}",
+       {"mal.json:2:36: /objects/0/components/0/index: \"index\" picks a component of a template to override; this "
+        "object has no template"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneLoadResult bad = loadSceneText(world(), c.text, "mal.json");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.errors, c.errors);
+  }
+}
+
 TEST_F(DataFileTest, AComponentReferenceMayNameTheComponentType) {
   const char* text = R"({"objects": [
     {"id": "a", "name": "A", "components": [{"type": "PruebaCualquiera", "fields": {

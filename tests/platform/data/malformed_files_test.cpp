@@ -1,0 +1,197 @@
+// Every kind of data file, given what a hostile or broken file holds, gives
+// one error line naming the file, the place and the value; nothing aborts,
+// nothing blocks. The files are in tests/data/malformed/.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/animation/animator_controller.h"
+#include "platform/core/log.h"
+#include "platform/data/json_locator.h"
+#include "platform/data/project_settings.h"
+#include "platform/data/scene_loader.h"
+#include "platform/input/actions.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "support/world_fixture.h"
+
+namespace savia::test {
+namespace {
+
+class PruebaMalformado : public Component {
+  SAVIA_COMPONENT(PruebaMalformado)
+ public:
+  SAVIA_FIELD(float, real) = 0;
+  SAVIA_FIELD(std::vector<Handle<GameObject>>, lista);
+};
+SAVIA_REGISTER(PruebaMalformado)
+
+enum class Kind { Scene, Template, Actions, InputScript, Controller, Project };
+
+const char* kindName(Kind k) {
+  switch (k) {
+    case Kind::Scene: return "scene";
+    case Kind::Template: return "template";
+    case Kind::Actions: return "actions";
+    case Kind::InputScript: return "input script";
+    case Kind::Controller: return "controller";
+    case Kind::Project: return "project";
+  }
+  return "?";
+}
+
+class MalformedFileTest : public WorldTest {
+ public:
+  static std::filesystem::path corpus() { return std::filesystem::path(SAVIA_TEST_DATA_DIR) / "malformed"; }
+
+  // The error lines a loader of `kind` gives for `file`.
+  std::vector<std::string> load(Kind kind, const std::filesystem::path& file) {
+    std::string error;
+    switch (kind) {
+      case Kind::Scene: return loadSceneFile(world(), file).errors;
+      case Kind::Template: return loadTemplateFile(world(), file).errors;
+      case Kind::Actions:
+        InputActionAsset::loadAsset(world(), file, error);
+        return {error};
+      case Kind::InputScript: return loadInputScript(file).errors;
+      case Kind::Controller:
+        AnimatorController::loadAsset(world(), file, error);
+        return {error};
+      case Kind::Project: {
+        world().log().setCapture(true);
+        world().log().clearCapture();
+        loadProjectSettings(world(), file);
+        std::vector<std::string> out;
+        for (auto& line : world().log().captured())
+          if (line.level == LogLevel::Error) out.push_back(line.text);
+        return out;
+      }
+    }
+    return {};
+  }
+};
+
+TEST_F(MalformedFileTest, EachFileGivesItsErrorWithFileLineColumnAndPointer) {
+  struct Case {
+    Kind kind;
+    const char* file;
+    std::string error;  // after "PATH:"
+  };
+  const std::vector<Case> cases = {
+      {Kind::Scene, "scene-number-beyond-range.json", "1:44: /objects/0/position/1: the number 1e400 is beyond the range of numbers"},
+      {Kind::Template, "template-number-beyond-range.json",
+       "1:78: /components/0/fields/real: the number -1e400 is beyond the range of numbers"},
+      {Kind::Actions, "actions-number-beyond-range.json",
+       "1:91: /maps/0/actions/0/bindings/0/mouseButton: the number 1e400 is beyond the range of numbers"},
+      {Kind::Actions, "actions-type-not-text.json",
+       "1:70: /maps/0/actions/0/type: expected \"Button\", \"Value\" or \"PassThrough\""},
+      {Kind::Actions, "actions-type-an-array.json",
+       "1:70: /maps/0/actions/0/type: expected \"Button\", \"Value\" or \"PassThrough\""},
+      {Kind::InputScript, "input-number-beyond-range.json", "1:19: /events/0/t: the number 1e400 is beyond the range of numbers"},
+      {Kind::InputScript, "input-phase-not-text.json",
+       "1:47: /events/0/phase: expected began, moved, stationary, ended or canceled"},
+      {Kind::Controller, "controller-number-beyond-range.json",
+       "1:65: /parameters/0/default: the number 1e400 is beyond the range of numbers"},
+      {Kind::Project, "project-number-beyond-range.json", "1:21: /layers/Lava: the number 1e400 is beyond the range of numbers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(kindName(c.kind)) + " " + c.file);
+    const auto file = corpus() / c.file;
+    EXPECT_EQ(load(c.kind, file), std::vector<std::string>{file.string() + ":" + c.error});
+  }
+  EXPECT_TRUE(world().objects().empty());
+}
+
+// The position scanner and the object builder go one level at a time: a file
+// nested past the limit is refused before either walks it, in every kind.
+TEST_F(MalformedFileTest, NestingBeyondTheLimitIsRefusedInEveryKind) {
+  const int levels = 20000;
+  struct Case {
+    Kind kind;
+    std::string prefix;   // up to the nested arrays
+    std::string pointer;  // of the outermost array
+  };
+  const std::vector<Case> cases = {
+      {Kind::Scene, "{\"objects\": ", "/objects"},
+      {Kind::Template, "{\"name\": \"A\", \"children\": ", "/children"},
+      {Kind::Actions, "{\"maps\": ", "/maps"},
+      {Kind::InputScript, "{\"events\": ", "/events"},
+      {Kind::Controller, "{\"layers\": ", "/layers"},
+      {Kind::Project, "{\"layers\": ", "/layers"},
+  };
+  for (const auto& [kind, prefix, outermost] : cases) {
+    SCOPED_TRACE(kindName(kind));
+    const auto file = tempDir() / "hondo.json";
+    std::ofstream(file) << prefix << std::string(levels, '[') << std::string(levels, ']') << "}";
+    // The refused value is the first one past the limit: one level is the
+    // file's own object, so the arrays start at depth 1.
+    std::string pointer = outermost;
+    for (int i = 1; i < kMaxDataDepth; ++i) pointer += "/0";
+    const int column = static_cast<int>(prefix.size()) + kMaxDataDepth;
+    EXPECT_EQ(load(kind, file), std::vector<std::string>{fmt::format("{}:1:{}: {}: nested deeper than {} levels", file.string(),
+                                                                     column, pointer, kMaxDataDepth)});
+  }
+}
+
+TEST_F(MalformedFileTest, NestingUpToTheLimitIsReadAsUsual) {
+  const auto file = tempDir() / "justo.json";
+  std::ofstream(file) << "{\"objects\": " << std::string(kMaxDataDepth - 1, '[') << std::string(kMaxDataDepth - 1, ']') << "}";
+  const auto errors = load(Kind::Scene, file);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("/objects/0: expected an object description, got an array"), std::string::npos) << errors[0];
+}
+
+// A pipe would block start-up for ever and a folder reads as nothing: only
+// regular files are opened, in every kind (scenes, templates, scripts, the
+// project and the preferences).
+TEST_F(MalformedFileTest, APipeOrAFolderInPlaceOfAFileIsNamedAndNeverOpened) {
+  const auto pipe = tempDir() / "tuberia.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto folder = tempDir() / "carpeta.json";
+  std::filesystem::create_directories(folder);
+  for (const auto& file : {pipe, folder}) {
+    for (Kind kind : {Kind::Scene, Kind::Template, Kind::Actions, Kind::InputScript, Kind::Controller, Kind::Project}) {
+      SCOPED_TRACE(std::string(kindName(kind)) + " " + file.filename().string());
+      EXPECT_EQ(load(kind, file), std::vector<std::string>{file.string() + ": is not a regular file"});
+    }
+  }
+
+  for (const char* name : {"tuberia", "carpeta"}) {
+    SCOPED_TRACE(name);
+    const auto dir = tempDir() / (std::string("prefs-") + name);
+    std::filesystem::create_directories(dir);
+    if (std::string(name) == "tuberia")
+      ASSERT_EQ(::mkfifo((dir / "prefs.json").c_str(), 0600), 0);
+    else
+      std::filesystem::create_directories(dir / "prefs.json");
+    world().log().setCapture(true);
+    world().log().clearCapture();
+    Prefs prefs(dir, world().log());
+    EXPECT_EQ(prefs.getInt("volumen", 5), 5);
+    EXPECT_EQ(world().log().countCaptured(LogLevel::Error, (dir / "prefs.json").string() + ": is not a regular file"), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json")) << "left where it is, not moved aside as damaged";
+  }
+}
+
+// Two entries of one type on a plain object are two components; the second
+// one's reference list once landed in the first's storage while the first's
+// references still waited to be filled in.
+TEST_F(MalformedFileTest, TwoComponentsOfOneTypeKeepTheirOwnReferenceLists) {
+  SceneLoadResult r = loadSceneFile(world(), corpus() / "scene-two-components-with-reference-lists.json");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  auto both = r.roots[0]->getComponents<PruebaMalformado>();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0]->lista.size(), 2u);
+  EXPECT_EQ(both[1]->lista.size(), 5u);
+  for (auto* c : both)
+    for (auto& h : c->lista) EXPECT_EQ(h.get(), r.roots[1]);
+  for (GameObject* root : r.roots) world().discardDetached(*root);
+}
+
+}  // namespace
+}  // namespace savia::test
