@@ -15,15 +15,30 @@ Collider* primeroMasCercaQue(std::span<Collider* const> colliders, const glm::ve
   return nullptr;
 }
 
+namespace {
+// One scratch list for the searches below: refilled by each call and never
+// kept past it, so a crowd in reach costs no allocation once warm (the game
+// runs on one thread).
+std::vector<Collider*>& listaDeBusqueda() {
+  static std::vector<Collider*> lista;
+  return lista;
+}
+}  // namespace
+
 Handle<Transform> buscarMasCercano(World& world, const glm::vec3& centro, float radio, LayerMask capas) {
-  const auto lista = world.service<PhysicsService>().overlapSphere(centro, radio, capas);
+  std::vector<Collider*>& lista = listaDeBusqueda();
+  world.service<PhysicsService>().overlapSphere(centro, radio, lista, capas);
   Collider* c = colliderMasCercano(lista, centro);
+  lista.clear();
   return c ? c->transform().handle() : Handle<Transform>();
 }
 
 Handle<Transform> buscarPrimero(World& world, const glm::vec3& centro, float radio, LayerMask capas) {
-  const auto lista = world.service<PhysicsService>().overlapSphere(centro, radio, capas);
-  return lista.empty() ? Handle<Transform>() : lista.front()->transform().handle();
+  std::vector<Collider*>& lista = listaDeBusqueda();
+  world.service<PhysicsService>().overlapSphere(centro, radio, lista, capas);
+  Handle<Transform> primero = lista.empty() ? Handle<Transform>() : lista.front()->transform().handle();
+  lista.clear();
+  return primero;
 }
 
 glm::vec3 origenDeDisparo(const Handle<Transform>& boca, const Transform& cuerpo) {

@@ -65,10 +65,12 @@ void VornakIA::update() {
   const glm::vec3 yo = transform().position();
 
   // Every zombie in reach: a capped list would hide the nearest or the one too close.
-  const auto zombis = world().service<PhysicsService>().overlapSphere(yo, radioDeteccion, layerZombies);
+  std::vector<Collider*>& zombis = zombisCerca_;
+  world().service<PhysicsService>().overlapSphere(yo, radioDeteccion, zombis, layerZombies);
   Collider* cercano = colliderMasCercano(zombis, yo);
   objetivoActual = cercano ? cercano->transform().handle() : Handle<Transform>();
   Collider* peligro = bot::primeroMasCercaQue(zombis, yo, distanciaSeguraDisparo);
+  zombis.clear();  // only the capacity is kept: no collider pointer outlives this frame
 
   if (peligro) {
     const glm::vec3 huida = normalizarOCero(yo - peligro->transform().position());

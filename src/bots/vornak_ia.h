@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include <optional>
+#include <vector>
 #include <string_view>
 
 #include "bots/herramientas_bot.h"
@@ -73,6 +74,9 @@ class VornakIA : public Component {
   SAVIA_STATE(Handle<Transform>, objetivoActual);
   SAVIA_STATE(Handle<Animator>, animator);
   SAVIA_STATE(bool, activa) = false;
+  // Scratch for the zombies in reach, refilled and emptied within one frame;
+  // only its capacity is kept, so a crowd of hundreds costs no allocation.
+  std::vector<Collider*> zombisCerca_;
 };
 
 }  // namespace savia

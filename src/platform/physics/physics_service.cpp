@@ -269,18 +269,33 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, Collide
 PooledVector<Collider*> PhysicsService::overlapSphere(const glm::vec3& center, float radius, LayerMask mask,
                                                       QueryTriggers triggers) {
   PooledVector<Collider*> out;
-  if (!sphereUsable(world(), center, radius) || mask.bits == 0) return out;
-  scene_->sync();
-  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
+  const auto& found = collectSphere(center, radius, mask, triggers);
+  out.reserve(found.size());
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+int PhysicsService::overlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results, LayerMask mask,
+                                  QueryTriggers triggers) {
+  results.clear();
+  const auto& found = collectSphere(center, radius, mask, triggers);
+  for (auto& f : found) results.push_back(f.second);
+  return static_cast<int>(results.size());
+}
+
+const std::vector<std::pair<std::uint64_t, Collider*>>& PhysicsService::collectSphere(const glm::vec3& center,
+                                                                                      float radius, LayerMask mask,
+                                                                                      QueryTriggers triggers) {
   auto& found = scene_->overlapScratch;
   found.clear();
+  if (!sphereUsable(world(), center, radius) || mask.bits == 0) return found;
+  scene_->sync();
+  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
   SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
   cb.out = &found;
   scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  out.reserve(found.size());
-  for (auto& f : found) out.push_back(f.second);
-  return out;
+  return found;
 }
 
 bool PhysicsService::checkSphere(const glm::vec3& center, float radius) {

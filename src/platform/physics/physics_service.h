@@ -93,6 +93,12 @@ class PhysicsService : public Service {
   // ask every frame without reaching the heap.
   PooledVector<Collider*> overlapSphere(const glm::vec3& center, float radius, LayerMask mask = LayerMask::everything(),
                                         QueryTriggers triggers = QueryTriggers::UseGlobal);
+  // Every collider, into a list the caller keeps between calls: it is
+  // cleared and refilled, and keeps its capacity, so a search that can find
+  // hundreds of colliders (a crowd) costs no heap allocation once warm.
+  // Returns how many it wrote.
+  int overlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results,
+                    LayerMask mask = LayerMask::everything(), QueryTriggers triggers = QueryTriggers::UseGlobal);
   // Whether any collider touches the sphere. Without a mask: the default
   // ray-cast mask.
   bool checkSphere(const glm::vec3& center, float radius);
@@ -114,6 +120,10 @@ class PhysicsService : public Service {
  private:
   friend class Collider;
   friend class RigidBody;
+  // The colliders of a sphere query in creation order, with their serials,
+  // in the scene's scratch list (valid until the next query).
+  const std::vector<std::pair<std::uint64_t, Collider*>>& collectSphere(const glm::vec3& center, float radius,
+                                                                       LayerMask mask, QueryTriggers triggers);
   std::unique_ptr<physics_detail::Scene> scene_;
   bool queriesHitTriggers_ = true;
 };

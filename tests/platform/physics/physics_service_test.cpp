@@ -310,10 +310,15 @@ TEST_F(OverlapScene, ReturnsShapesTouchingTheSphereInCreationOrder) {
       {"enemy layer only", LayerMask::of(kEnemy), QueryTriggers::UseGlobal, {"A"}},
       {"default layer only", LayerMask::of(0), QueryTriggers::Collide, {"C", "T", "B"}},
   };
+  std::vector<Collider*> kept{nullptr, nullptr, nullptr, nullptr, nullptr};  // stale entries are replaced
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(names(ph().overlapSphere({0, 0, 0}, 1.6f, c.mask, c.triggers)), c.expected);
+    EXPECT_EQ(ph().overlapSphere({0, 0, 0}, 1.6f, kept, c.mask, c.triggers), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(names(kept), c.expected) << "the caller's growing list holds the same, in the same order";
   }
+  EXPECT_EQ(ph().overlapSphere({0, 0, 0}, NAN, kept), 0);
+  EXPECT_TRUE(kept.empty()) << "a refused query leaves the list empty";
 }
 
 TEST_F(OverlapScene, BufferKeepsTheFirstResultsAndReportsHowMany) {
