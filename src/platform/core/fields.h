@@ -166,16 +166,6 @@ class Reflect {
  public:
   explicit Reflect(TypeInfo& info) : info_(info) {}
 
-  // Retired: the older, second declaration of a tuning field. Kept for one
-  // round of merges so branches that still use it build (with a warning);
-  // to be deleted, with the `reflect` branch of recordInfo below.
-  template <class M, class B>
-    requires std::is_base_of_v<B, C>
-  [[deprecated("declare the member with SAVIA_FIELD or SAVIA_STATE instead")]] Reflect& field(std::string name, M B::*member) {
-    info_.fields.push_back(std::make_unique<MemberField<C, M>>(std::move(name), FieldKind::Tuning, static_cast<M C::*>(member)));
-    return *this;
-  }
-
   // A named operation without arguments (named messages, delayed calls and
   // level calls).
   template <auto Method>
@@ -290,19 +280,13 @@ void describeFields(TypeInfo& info) {
 template <class R>
 concept DeclaredRecord = requires { typename R::SaviaFieldOwner; } && std::is_same_v<typename R::SaviaFieldOwner, R>;
 template <class R>
-concept ReflectedRecord = (DeclaredRecord<R> || requires(Reflect<R>& r) { R::reflect(r); }) &&
-                          !std::is_base_of_v<Component, R>;
+concept ReflectedRecord = DeclaredRecord<R> && !std::is_base_of_v<Component, R>;
 
 template <class R>
 const TypeInfo& recordInfo() {
   static const TypeInfo info = [] {
     TypeInfo t;
-    if constexpr (DeclaredRecord<R>) {
-      describeFields<R>(t);
-    } else {  // retired form, see Reflect::field
-      Reflect<R> r(t);
-      R::reflect(r);
-    }
+    describeFields<R>(t);
     return t;
   }();
   return info;
