@@ -33,25 +33,9 @@ void HeroTest::SetUp() {
 }
 
 Heroe HeroTest::heroe(const glm::vec3& posicion, bool jugador) {
-  if (!suelo_) {
-    suelo();
-    suelo_ = true;
-  }
   Heroe h;
-  h.objeto = &cuerpo("Vornak", posicion);
+  montarCuerpo(h, "Vornak", posicion, controladorHeroe());
   GameObject& o = *h.objeto;
-  h.rb = o.getComponent<RigidBody>();
-  h.gravedad = o.getComponent<SimpleGravity>();
-  h.salud = &o.addComponent<SaludEntidad>();
-  h.salud->destruirAlMorir = false;
-  h.anim = &o.addComponent<Animator>();
-  h.anim->setController(controladorHeroe());
-
-  GameObject& ui = world().createObject("UI");
-  ui.addComponent<UiCanvas>();
-  h.stickDisparo = &world().createObject("StickDisparo", &ui.transform()).addComponent<UiJoystick>();
-  h.stickMovimiento = &world().createObject("StickMovimiento", &ui.transform()).addComponent<UiJoystick>();
-  h.canvas = &world().createObject("CanvasJugador", &ui.transform());
   h.dia = &world().createObject("Dia");
   h.planeo = &world().createObject("Alas", &o.transform());
 

@@ -31,25 +31,9 @@ UiText& texto(World& world, const char* nombre, Transform& padre) {
 }  // namespace
 
 Rushback RushbackTest::rushback(const glm::vec3& posicion) {
-  if (!sueloHecho_) {
-    suelo();
-    sueloHecho_ = true;
-  }
   Rushback h;
-  h.objeto = &cuerpo("Rushback", posicion);
+  GameObject& ui = montarCuerpo(h, "Rushback", posicion, controladorRushback());
   GameObject& o = *h.objeto;
-  h.rb = o.getComponent<RigidBody>();
-  h.gravedad = o.getComponent<SimpleGravity>();
-  h.salud = &o.addComponent<SaludEntidad>();
-  h.salud->destruirAlMorir = false;
-  h.anim = &o.addComponent<Animator>();
-  h.anim->setController(controladorRushback());
-
-  GameObject& ui = world().createObject("UI");
-  ui.addComponent<UiCanvas>();
-  h.stickDisparo = &world().createObject("StickDisparo", &ui.transform()).addComponent<UiJoystick>();
-  h.stickMovimiento = &world().createObject("StickMovimiento", &ui.transform()).addComponent<UiJoystick>();
-  h.canvas = &world().createObject("CanvasJugador", &ui.transform());
   h.textoCalor = &texto(world(), "Calor", ui.transform());
   h.textoCarga = &texto(world(), "Carga", ui.transform());
   h.textoMunicion = &texto(world(), "Municion", ui.transform());

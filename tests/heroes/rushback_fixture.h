@@ -47,7 +47,6 @@ class RushbackTest : public HeroTest {
   }
 
  private:
-  bool sueloHecho_ = false;
 };
 
 }  // namespace savia::test

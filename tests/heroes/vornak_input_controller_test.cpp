@@ -51,25 +51,9 @@ class VornakInputControllerTest : public HeroTest {
   // The touch hero standing with its feet at `posicion` (capsule 2 high, so
   // its ground ray is 1.2 long from 0.1 above the feet).
   Tactil tactil(const glm::vec3& posicion = {0, 0, 0}) {
-    if (!suelo_) {
-      suelo();
-      suelo_ = true;
-    }
     Tactil h;
-    h.objeto = &cuerpo("Lumelle", posicion);
+    montarCuerpo(h, "Lumelle", posicion, controladorTactil());
     GameObject& o = *h.objeto;
-    h.rb = o.getComponent<RigidBody>();
-    h.gravedad = o.getComponent<SimpleGravity>();
-    h.salud = &o.addComponent<SaludEntidad>();
-    h.salud->destruirAlMorir = false;
-    h.anim = &o.addComponent<Animator>();
-    h.anim->setController(controladorTactil());
-
-    GameObject& ui = world().createObject("UI");
-    ui.addComponent<UiCanvas>();
-    h.stickDisparo = &world().createObject("StickDisparo", &ui.transform()).addComponent<UiJoystick>();
-    h.stickMovimiento = &world().createObject("StickMovimiento", &ui.transform()).addComponent<UiJoystick>();
-    h.canvas = &world().createObject("CanvasJugador", &ui.transform());
     h.dia = &world().createObject("Dia");
     h.planeo = &world().createObject("Alas", &o.transform());
     h.boca = &world().createObject("Boca", &o.transform());
@@ -103,7 +87,6 @@ class VornakInputControllerTest : public HeroTest {
   }
 
  private:
-  bool suelo_ = false;
 };
 
 TEST_F(VornakInputControllerTest, FirstFrameFillsTheMagazineButLeavesTheModeAndMovementAlone) {
