@@ -12,26 +12,6 @@ namespace {
 // Exact in binary, so timers fall on known frames (1.5 s is frame 48).
 constexpr float kDt = 1.f / 32.f;
 
-// The parameters this hero sets, on a single idle state (nothing consumes
-// the triggers, so tests can read them).
-Asset<AnimatorController> controladorDurvik() {
-  static const char* kTexto = R"({
-    "parameters": [
-      {"name": "isWalking", "type": "bool"}, {"name": "isSaltando", "type": "bool"},
-      {"name": "isPlaneando", "type": "bool"}, {"name": "isDisparandoMovimiento", "type": "bool"},
-      {"name": "isDisparandoQuieto", "type": "bool"},
-      {"name": "Recargar", "type": "trigger"}, {"name": "RecibirDaño", "type": "trigger"}
-    ],
-    "layers": [{"name": "Base", "states": [{"name": "Idle"}]}]
-  })";
-  std::string error;
-  Asset<AnimatorController> a;
-  a.value = AnimatorController::parse(kTexto, "durvik_prueba.json", error);
-  a.path = "durvik_prueba.json";
-  EXPECT_TRUE(a) << error;
-  return a;
-}
-
 struct Durvik {
   GameObject* objeto = nullptr;
   DurvikShoot* shoot = nullptr;
@@ -68,7 +48,7 @@ class DurvikShootTest : public HeroTest {
     d.salud = &o.addComponent<SaludEntidad>();
     d.salud->destruirAlMorir = false;
     d.anim = &o.addComponent<Animator>();
-    d.anim->setController(controladorDurvik());
+    d.anim->setController(controladorHeroe());
     world().enter(o);
 
     d.boca = &world().createObject("Boca", &o.transform());

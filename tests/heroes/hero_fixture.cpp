@@ -8,10 +8,11 @@ Asset<AnimatorController> controladorHeroe() {
   static const char* kTexto = R"({
     "parameters": [
       {"name": "isWalking", "type": "bool"}, {"name": "isSaltando", "type": "bool"},
-      {"name": "isPlaneando", "type": "bool"},
+      {"name": "isPlaneando", "type": "bool"}, {"name": "isDisparandoMovimiento", "type": "bool"},
+      {"name": "isDisparandoQuieto", "type": "bool"},
       {"name": "Recargar", "type": "trigger"}, {"name": "RecibirDaño", "type": "trigger"},
       {"name": "DispararPlaneo", "type": "trigger"}, {"name": "DispararMovimiento", "type": "trigger"},
-      {"name": "DispararQuieto", "type": "trigger"}
+      {"name": "DispararQuieto", "type": "trigger"}, {"name": "RocketJump", "type": "trigger"}
     ],
     "layers": [{"name": "Base", "states": [{"name": "Idle"}]}]
   })";

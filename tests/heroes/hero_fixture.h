@@ -13,7 +13,7 @@
 
 namespace savia::test {
 
-// Every parameter the hero controllers set, on a single idle state (no
+// Every parameter any hero controller sets, on a single idle state (no
 // transition consumes the triggers, so tests can read them).
 Asset<AnimatorController> controladorHeroe();
 

@@ -5,25 +5,6 @@
 namespace savia::test {
 namespace {
 
-Asset<AnimatorController> controladorRushback() {
-  static const char* kTexto = R"({
-    "parameters": [
-      {"name": "isWalking", "type": "bool"}, {"name": "isSaltando", "type": "bool"},
-      {"name": "isPlaneando", "type": "bool"}, {"name": "isDisparandoQuieto", "type": "bool"},
-      {"name": "isDisparandoMovimiento", "type": "bool"},
-      {"name": "RecibirDaño", "type": "trigger"}, {"name": "DispararPlaneo", "type": "trigger"},
-      {"name": "RocketJump", "type": "trigger"}
-    ],
-    "layers": [{"name": "Base", "states": [{"name": "Idle"}]}]
-  })";
-  std::string error;
-  Asset<AnimatorController> a;
-  a.value = AnimatorController::parse(kTexto, "rushback_prueba.json", error);
-  a.path = "rushback_prueba.json";
-  EXPECT_TRUE(a) << error;
-  return a;
-}
-
 UiText& texto(World& world, const char* nombre, Transform& padre) {
   return world.createObject(nombre, &padre).addComponent<UiText>();
 }
@@ -32,7 +13,7 @@ UiText& texto(World& world, const char* nombre, Transform& padre) {
 
 Rushback RushbackTest::rushback(const glm::vec3& posicion) {
   Rushback h;
-  GameObject& ui = montarCuerpo(h, "Rushback", posicion, controladorRushback());
+  GameObject& ui = montarCuerpo(h, "Rushback", posicion, controladorHeroe());
   GameObject& o = *h.objeto;
   h.textoCalor = &texto(world(), "Calor", ui.transform());
   h.textoCarga = &texto(world(), "Carga", ui.transform());

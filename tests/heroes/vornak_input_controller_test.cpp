@@ -12,25 +12,6 @@ namespace {
 // Exact in binary, so timers fall on known frames.
 constexpr float kDt = 1.f / 32.f;
 
-Asset<AnimatorController> controladorTactil() {
-  static const char* kTexto = R"({
-    "parameters": [
-      {"name": "isWalking", "type": "bool"}, {"name": "isSaltando", "type": "bool"},
-      {"name": "isPlaneando", "type": "bool"}, {"name": "isDisparandoMovimiento", "type": "bool"},
-      {"name": "isDisparandoQuieto", "type": "bool"},
-      {"name": "Recargar", "type": "trigger"}, {"name": "RecibirDaño", "type": "trigger"},
-      {"name": "DispararPlaneo", "type": "trigger"}
-    ],
-    "layers": [{"name": "Base", "states": [{"name": "Idle"}]}]
-  })";
-  std::string error;
-  Asset<AnimatorController> a;
-  a.value = AnimatorController::parse(kTexto, "tactil_prueba.json", error);
-  a.path = "tactil_prueba.json";
-  EXPECT_TRUE(a) << error;
-  return a;
-}
-
 struct Tactil {
   GameObject* objeto = nullptr;
   VornakInputController* control = nullptr;
@@ -52,7 +33,7 @@ class VornakInputControllerTest : public HeroTest {
   // its ground ray is 1.2 long from 0.1 above the feet).
   Tactil tactil(const glm::vec3& posicion = {0, 0, 0}) {
     Tactil h;
-    montarCuerpo(h, "Lumelle", posicion, controladorTactil());
+    montarCuerpo(h, "Lumelle", posicion, controladorHeroe());
     GameObject& o = *h.objeto;
     h.dia = &world().createObject("Dia");
     h.planeo = &world().createObject("Alas", &o.transform());
