@@ -42,30 +42,12 @@ class ZombieTest : public WorldTest {
   // brain; `ajustar` sets the brain's fields before it enters the world.
   ZombieMovement& zombie(const glm::vec3& posicion, const std::function<void(ZombieMovement&)>& ajustar = {},
                          const std::string& nombre = "Zombie") {
-    GameObject& z = world().createDetached(nombre);
-    z.setLayer(kCapaZombiesZ);
-    z.transform().setPosition(posicion);
-    z.addComponent<NavMeshAgent>();
-    z.addComponent<ZombieContador>();
-    z.addComponent<SphereCollider>().radius = 0.4f;
-    auto& m = z.addComponent<ZombieMovement>();
-    if (ajustar) ajustar(m);
-    world().enter(z);
-    return m;
+    return cuerpoZombie<ZombieMovement>(posicion, ajustar, nombre);
   }
   // A heavy zombie built like zombie(): agent, counter, collider, brain.
   BruthornMovement& bruthorn(const glm::vec3& posicion, const std::function<void(BruthornMovement&)>& ajustar = {},
                              const std::string& nombre = "Bruthorn") {
-    GameObject& z = world().createDetached(nombre);
-    z.setLayer(kCapaZombiesZ);
-    z.transform().setPosition(posicion);
-    z.addComponent<NavMeshAgent>();
-    z.addComponent<ZombieContador>();
-    z.addComponent<SphereCollider>().radius = 0.4f;
-    auto& m = z.addComponent<BruthornMovement>();
-    if (ajustar) ajustar(m);
-    world().enter(z);
-    return m;
+    return cuerpoZombie<BruthornMovement>(posicion, ajustar, nombre);
   }
   // A kamikaze with agent, animator and its trigger volume on its own object.
   ZombieKamikaze& kamikaze(const glm::vec3& posicion, const std::function<void(ZombieKamikaze&)>& ajustar = {},
@@ -117,6 +99,22 @@ class ZombieTest : public WorldTest {
   void durante(double segundos, float dt = 0.1f) {
     const double fin = ahora() + segundos - 1e-6;
     while (ahora() < fin) world().step(dt);
+  }
+ private:
+  // The body both walking kinds share: agent, counter, a 0.4 sphere and the
+  // brain B, adjusted before the zombie enters the world.
+  template <class B>
+  B& cuerpoZombie(const glm::vec3& posicion, const std::function<void(B&)>& ajustar, const std::string& nombre) {
+    GameObject& z = world().createDetached(nombre);
+    z.setLayer(kCapaZombiesZ);
+    z.transform().setPosition(posicion);
+    z.addComponent<NavMeshAgent>();
+    z.addComponent<ZombieContador>();
+    z.addComponent<SphereCollider>().radius = 0.4f;
+    auto& m = z.addComponent<B>();
+    if (ajustar) ajustar(m);
+    world().enter(z);
+    return m;
   }
 };
 
