@@ -1,65 +1,30 @@
 // End-to-end runs of the built game binary in headless mode.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "e2e/e2e_support.h"
+
 namespace savia::test {
 namespace {
 
+using e2e::RunResult;
+using e2e::slurp;
 namespace fs = std::filesystem;
-
-struct RunResult {
-  int exit = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 const fs::path kData = SAVIA_TEST_DATA_DIR;
 
-class RunnerTest : public ::testing::Test {
+// Runs of the game binary with a private configuration folder, so no test
+// touches the user's preferences; `dir` is the test's scratch folder.
+class RunnerTest : public e2e::E2eTest {
  public:
   void SetUp() override {
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / (std::string("savia-runner-") + info->name() + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the game with a private configuration folder, so no test touches the
-  // user's preferences.
-  RunResult run(const std::vector<std::string>& args) {
-    std::string cmd = "env XDG_CONFIG_HOME=" + quote((dir / "config").string()) + " " + quote(SAVIA_BINARY);
-    for (auto& a : args) cmd += " " + quote(a);
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    cmd += " </dev/null >" + quote(out.string()) + " 2>" + quote(err.string());
-    const int status = std::system(cmd.c_str());
-    RunResult r;
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    E2eTest::SetUp();
+    dir = E2eTest::dir();
   }
   fs::path dir;
 };
