@@ -9,9 +9,15 @@ std::vector<double>& DisparoContado::tiempos() {
   return t;
 }
 
+std::vector<glm::vec3>& DisparoContado::direcciones() {
+  static std::vector<glm::vec3> d;
+  return d;
+}
+
 void BotTest::SetUp() {
   CombatTest::SetUp();
   DisparoContado::tiempos().clear();
+  DisparoContado::direcciones().clear();
   GameObject& suelo = world().createObject("Patio");
   suelo.addComponent<NavWalkable>().size = {80, 0, 80};
   jugador = &world().createObject("Jugador");

@@ -16,12 +16,17 @@ namespace savia::test {
 // Exact in binary, so shot times are known.
 inline constexpr float kDtBot = 1.f / 32.f;
 
-// On the projectile template: every clone that comes to life is one shot.
+// On the projectile template: every clone that comes to life is one shot,
+// fired at that time along its forward axis.
 class DisparoContado : public Component {
   SAVIA_COMPONENT(DisparoContado)
  public:
   static std::vector<double>& tiempos();
-  void onEnable() override { tiempos().push_back(world().time().time); }
+  static std::vector<glm::vec3>& direcciones();
+  void onEnable() override {
+    tiempos().push_back(world().time().time);
+    direcciones().push_back(transform().forward());
+  }
 };
 
 // Every parameter the bots and the heroes they drive set, on one idle state.

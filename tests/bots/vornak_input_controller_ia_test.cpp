@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "bots/bot_fixture.h"
@@ -176,6 +177,39 @@ TEST_F(VornakInputControllerIATest, BurstsHoldThreeToSixShotsAndPauseTwoSeconds)
   }
   EXPECT_EQ(*std::max_element(rafagas.begin(), rafagas.end()), 6) << "the most is included";
   EXPECT_EQ(*std::min_element(rafagas.begin(), rafagas.end()), 3);
+}
+
+TEST_F(VornakInputControllerIATest, AScatteredShotTurnsByUpTo15DegreesOfPitchAndOfYaw) {
+  struct Caso {
+    float fallo;
+    float maximo;  // degrees off the straight line to the target
+  } casos[] = {{0, 0.01f}, {1, 21.3f}};  // 15° each way: at most 21.2° off in all
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(testing::Message() << "miss chance " << caso.fallo);
+    Bot b = bot();
+    b.ia->probabilidadFalloDisparo = caso.fallo;
+    b.shoot->municionMaxima = 1000;
+    GameObject& z = zombi("Z", glm::vec3(0, 0, 6));
+    while (disparos() < 24 && ahora() < 120) frames(1);
+    ASSERT_GE(disparos(), 24);
+    const glm::vec3 recta = glm::normalize(z.transform().position() - b.boca->position());
+    int desviados = 0;
+    for (const glm::vec3& d : DisparoContado::direcciones()) {
+      const float grados = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(d), recta), -1.f, 1.f)));
+      EXPECT_LE(grados, caso.maximo);
+      if (grados > 0.5f) ++desviados;
+    }
+    if (caso.fallo == 1) {
+      EXPECT_GE(desviados, 20) << "nearly every shot scattered";
+    } else {
+      EXPECT_EQ(desviados, 0);
+    }
+    world().destroy(*b.objeto);
+    world().destroy(z);
+    frames(1);
+    DisparoContado::tiempos().clear();
+    DisparoContado::direcciones().clear();
+  }
 }
 
 TEST_F(VornakInputControllerIATest, LeavingAttackRangeEmptiesTheBurst) {
