@@ -5,7 +5,6 @@
 // keeps its own fields; the differences between bots are parameters here.
 #include <glm/glm.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>

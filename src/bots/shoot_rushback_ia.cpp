@@ -102,9 +102,7 @@ void ShootRushbackIA::EjecutarComportamiento() {
       ApuntarAObjetivo(t->position());
       break;
     case EstadoIA::Evasion:
-      // Fires without turning to the target.
-      a.speed = velocidadEscape;
-      if (a.enabled()) a.isStopped = false;
+      // At the escape speed, the agent released; fires without turning.
       IntentarEscape(t->position());
       break;
   }

@@ -44,7 +44,7 @@ void VornakInputControllerIA::start() {
 
 void VornakInputControllerIA::update() {
   VornakInputController* shooter = vornakBaseController.get();
-  if (!estaActivo || !shooter) return;
+  if (!estaActivo || !shooter || !agent) return;
 
   if (shooter->municionActual <= 0 && !shooter->EstaRecargando()) {
     shooter->IniciarRecarga();
