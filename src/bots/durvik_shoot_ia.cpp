@@ -1,7 +1,5 @@
 #include "bots/durvik_shoot_ia.h"
 
-#include "combat/normalizar.h"
-
 namespace savia {
 
 SAVIA_REGISTER(DurvikShootIA)
@@ -65,12 +63,8 @@ void DurvikShootIA::IntentarDisparar() {
   Transform* objetivo = objetivoActual.get();
   if (!s || !objetivo || !alcanzado(tiempoSiguienteDisparo) || s->municionActual <= 0) return;
   // A skipped shot fires nothing and spends nothing, but uses its slot.
-  if (world().random().value() >= probabilidadFalloDisparo) {
-    const glm::vec3 origen = bot::origenDeDisparo(s->puntoDisparo, transform());
-    s->Disparar(normalizarOCero(objetivo->position() - origen), true);
-    --s->municionActual;
-    s->ActualizarUI();
-  }
+  if (world().random().value() >= probabilidadFalloDisparo)
+    bot::dispararGastando(*s, bot::direccionDeDisparo(s->puntoDisparo, transform(), objetivo->position()), true);
   tiempoSiguienteDisparo = ahora() + tiempoEntreDisparosIA;
 }
 

@@ -46,6 +46,10 @@ glm::vec3 origenDeDisparo(const Handle<Transform>& boca, const Transform& cuerpo
   return b ? b->position() : cuerpo.position();
 }
 
+glm::vec3 direccionDeDisparo(const Handle<Transform>& boca, const Transform& cuerpo, const glm::vec3& punto) {
+  return normalizarOCero(punto - origenDeDisparo(boca, cuerpo));
+}
+
 std::optional<glm::vec3> puntoDeMalla(World& world, const glm::vec3& punto, float radio) {
   NavMeshHit hit;
   if (!world.service<NavigationService>().samplePosition(punto, radio, hit)) return std::nullopt;

@@ -50,6 +50,18 @@ Handle<Transform> buscarPrimero(World& world, const glm::vec3& centro, float rad
 
 // Where a bot fires from: the shooter's muzzle, or the body without one.
 glm::vec3 origenDeDisparo(const Handle<Transform>& boca, const Transform& cuerpo);
+// The unit direction from that origin to `punto` (zero when they coincide).
+glm::vec3 direccionDeDisparo(const Handle<Transform>& boca, const Transform& cuerpo, const glm::vec3& punto);
+
+// One shot of a magazine shooter (VornakShoot, VornakInputController) under
+// a bot: fired along `direccion`, one round spent, the display redrawn (the
+// shooter's own Disparar spends nothing).
+template <class Tirador>
+void dispararGastando(Tirador& tirador, const glm::vec3& direccion, bool seMueve) {
+  tirador.Disparar(direccion, seMueve);
+  --tirador.municionActual;
+  tirador.ActualizarUI();
+}
 
 // The nearest navigation-mesh point (any area) within `radio` of `punto`.
 std::optional<glm::vec3> puntoDeMalla(World& world, const glm::vec3& punto, float radio);

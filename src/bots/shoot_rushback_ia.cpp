@@ -1,6 +1,5 @@
 #include "bots/shoot_rushback_ia.h"
 
-#include "combat/normalizar.h"
 #include "platform/core/time.h"
 
 namespace savia {
@@ -137,9 +136,8 @@ void ShootRushbackIA::EjecutarTiroVisual() {
   Random& azar = world().random();
   glm::vec3 apuntado = objetivoActual->position() + glm::vec3(0, kAlturaApuntado, 0);
   if (azar.value() < probabilidadDeFalloDeTiro) apuntado += azar.insideUnitSphere() * kRadioDispersion;
-  const glm::vec3 origen = bot::origenDeDisparo(arma.puntoDisparo, transform());
   const bool moviendose = SeMueve();
-  arma.Disparar(normalizarOCero(apuntado - origen), moviendose);
+  arma.Disparar(bot::direccionDeDisparo(arma.puntoDisparo, transform(), apuntado), moviendose);
   arma.currentHeat += arma.tiempoEntreDisparos;
   arma.tiempoUltimoDisparo = ahora() + arma.tiempoEntreDisparos;
   arma.SetAnimacionDisparo(true, moviendose);

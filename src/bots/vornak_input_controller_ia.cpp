@@ -4,7 +4,6 @@
 
 #include <limits>
 
-#include "combat/normalizar.h"
 #include "combat/salud_entidad.h"
 
 namespace savia {
@@ -154,16 +153,14 @@ void VornakInputControllerIA::IntentarDispararEnRafaga() {
     return;
   }
   if (!alcanzado(tiempoUltimoDisparoRafaga + s->tiempoEntreDisparos)) return;
-  s->Disparar(CalcularDireccionDisparo(objetivo->position()), false);
-  --s->municionActual;
-  s->ActualizarUI();
+  bot::dispararGastando(*s, CalcularDireccionDisparo(objetivo->position()), false);
   tiempoUltimoDisparoRafaga = ahora();
   if (--briselsRestantesEnRafaga == 0) tiempoSiguienteRafaga = ahora() + tiempoPausaEntreRafagas;
 }
 
 glm::vec3 VornakInputControllerIA::CalcularDireccionDisparo(const glm::vec3& posicionObjetivo) {
   VornakInputController& s = *vornakBaseController;
-  const glm::vec3 direccion = normalizarOCero(posicionObjetivo - bot::origenDeDisparo(s.puntoDisparo, transform()));
+  const glm::vec3 direccion = bot::direccionDeDisparo(s.puntoDisparo, transform(), posicionObjetivo);
   Random& azar = world().random();
   if (azar.value() >= probabilidadFalloDisparo) return direccion;
   // A scattered shot: turned by a pitch, then a yaw (the pitch drawn first).

@@ -1,7 +1,5 @@
 #include "bots/vornak_shoot_ia.h"
 
-#include "combat/normalizar.h"
-
 namespace savia {
 
 SAVIA_REGISTER(VornakShootIA)
@@ -62,10 +60,7 @@ void VornakShootIA::IntentarDisparar() {
   VornakShoot* s = vornakScript.get();
   Transform* objetivo = objetivoActual.get();
   if (!s || !objetivo || !alcanzado(s->tiempoUltimoDisparo) || s->municionActual <= 0) return;
-  const glm::vec3 origen = bot::origenDeDisparo(s->puntoDisparo, transform());
-  s->Disparar(normalizarOCero(objetivo->position() - origen), true);
-  --s->municionActual;
-  s->ActualizarUI();
+  bot::dispararGastando(*s, bot::direccionDeDisparo(s->puntoDisparo, transform(), objetivo->position()), true);
   // This bot keeps the time of its next allowed shot in the shooter's field.
   s->tiempoUltimoDisparo = ahora() + s->tiempoEntreDisparos;
 }
