@@ -124,6 +124,41 @@ TEST_F(ShootRushbackIATest, TheStateFollowsTheDistanceAndOnlyAChaseHoldsFire) {
   }
 }
 
+TEST_F(ShootRushbackIATest, ShotsAimAboveTheTargetAndAScatteredOneStaysWithinTwoOfThatPoint) {
+  struct Caso {
+    float fallo;
+    float radio;  // how far from the aim point a shot's line may pass
+  } casos[] = {{0, 1e-3f}, {1, 2 + 1e-3f}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(testing::Message() << "miss chance " << caso.fallo);
+    Bot b = bot();
+    b.ia->probabilidadDisparoPorFrame = 1;
+    b.ia->probabilidadDeFalloDeTiro = caso.fallo;
+    b.ia->velocidadMovimiento = 0;  // no patrol walk to brake from: the muzzle stays put
+    frames(1);
+    GameObject& z = zombi("Z", yo(b) + glm::vec3(0, 0, 10));
+    frames(40);
+    ASSERT_GE(disparos(), 10);
+    const glm::vec3 apuntado = z.transform().position() + glm::vec3(0, 1.2f, 0);
+    const glm::vec3 boca = b.boca->position();
+    int lejos = 0;
+    for (const glm::vec3& d : DisparoContado::direcciones()) {
+      // Distance from the aim point to the shot's line.
+      const glm::vec3 u = glm::normalize(d);
+      const glm::vec3 v = apuntado - boca;
+      const float separacion = glm::length(v - glm::dot(v, u) * u);
+      EXPECT_LE(separacion, caso.radio);
+      if (separacion > 0.05f) ++lejos;
+    }
+    if (caso.fallo == 1) EXPECT_GT(lejos, 0) << "scattered";
+    world().destroy(*b.objeto);
+    world().destroy(z);
+    frames(1);
+    DisparoContado::tiempos().clear();
+    DisparoContado::direcciones().clear();
+  }
+}
+
 TEST_F(ShootRushbackIATest, TheTargetIsKeptTo30ButANewOneIsOnlyTakenWithin25) {
   Bot b = bot();
   b.ia->velocidadMovimiento = 0;  // the bot holds its place, so the distances are the test's
