@@ -10,12 +10,20 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "combat/salud_entidad.h"
+#include "plants/plant_selector.h"
 #include "player/control_heroe.h"
 #include "player/jugador_manager.h"
+#include "player/player_movement.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/template.h"
 #include "platform/engine.h"
 #include "platform/render/camera.h"
+#include "platform/ui/ui.h"
+#include "revival/pantalla_revivir.h"
+#include "revival/post_muerte_handler.h"
+#include "revival/revivir_ia_handler.h"
+#include "revival/salud_jugador.h"
 #include "support/world_fixture.h"
 
 namespace savia::test {
@@ -87,6 +95,19 @@ class OpcionDeHeroe : public WorldTest, public ::testing::WithParamInterface<Opc
     return false;
   }
 
+  void pulsar(std::string_view tecla) {
+    Input& input = world().service<Input>();
+    input.keyEvent(tecla, true);
+    frames(1);
+    input.keyEvent(tecla, false);
+  }
+
+  PostMuerteHandler* revivirDe(const GameObject& heroe) {
+    for (PostMuerteHandler* h : world().findObjectsOfType<PostMuerteHandler>())
+      if (h->jugador.get() == &heroe) return h;
+    return nullptr;
+  }
+
   void sinErrores() {
     for (const auto& linea : world().log().captured())
       if (linea.level == LogLevel::Error) ADD_FAILURE() << linea.text;
@@ -152,6 +173,69 @@ TEST_P(OpcionDeHeroe, TabSwapsToTheFarViewAndBack) {
   sinErrores();
 }
 
+TEST_P(OpcionDeHeroe, AFallenLeadComesBackByItsReviveButton) {
+  ASSERT_NE(aparecer(GetParam().plantilla), nullptr);
+  frames(10);
+  GameObject& lider = objetoDe(*enModoJugador().at(0));
+  auto* salud = lider.getComponent<SaludEntidad>();
+  ASSERT_NE(salud, nullptr);
+  PostMuerteHandler* revivir = revivirDe(lider);
+  ASSERT_NE(revivir, nullptr) << "no revive point watches " << lider.path();
+  ASSERT_TRUE(revivir->botonRevivir);
+  EXPECT_FALSE(revivir->botonRevivir->gameObject().activeInHierarchy()) << "the button shows only while the hero is down";
+
+  salud->RecibirDaño(100000);
+  frames(5);
+  EXPECT_FALSE(lider.activeSelf());
+  EXPECT_LE(camarasEncendidas().size(), 1u);
+  if (GetParam().heroes == 3) {
+    // A team hero takes over, with its own camera.
+    const std::vector<ControlHeroe*> jugador = enModoJugador();
+    ASSERT_EQ(jugador.size(), 1u);
+    EXPECT_NE(&objetoDe(*jugador.front()), &lider);
+    ASSERT_EQ(camarasEncendidas().size(), 1u);
+  }
+  ASSERT_TRUE(revivir->botonRevivir->click());
+  frames(5);
+  EXPECT_TRUE(lider.activeSelf());
+  EXPECT_FLOAT_EQ(salud->saludActual, salud->saludMaxima);
+  EXPECT_FALSE(revivir->botonRevivir->gameObject().activeInHierarchy());
+  sinErrores();
+}
+
+TEST_P(OpcionDeHeroe, ThePlantTablePlacesAPlantAheadOfTheHero) {
+  ASSERT_NE(aparecer(GetParam().plantilla), nullptr);
+  frames(5);
+  GameObject& lider = objetoDe(*enModoJugador().at(0));
+  auto* tabla = lider.getComponent<PlantSelector>();
+  ASSERT_NE(tabla, nullptr);
+  ASSERT_EQ(tabla->plantas.size(), 4u);
+  for (const PlantaInfo& p : tabla->plantas) {
+    EXPECT_TRUE(p.prefabPlanta) << p.nombre;
+    EXPECT_TRUE(p.boton) << p.nombre;
+  }
+  ASSERT_TRUE(tabla->botonAbrirTabla && tabla->tablaPlantas && tabla->puntoPlanta && tabla->contadorPlantasTexto);
+  EXPECT_FALSE(tabla->tablaPlantas->activeInHierarchy());
+
+  ASSERT_TRUE(tabla->botonAbrirTabla->click());
+  frames(1);
+  EXPECT_TRUE(tabla->tablaAbierta());
+  EXPECT_TRUE(tabla->tablaPlantas->activeInHierarchy());
+  for (const auto& movimiento : tabla->scriptsMovimiento) EXPECT_FALSE(movimiento->enabled());
+
+  const glm::vec3 punto = tabla->puntoPlanta->position();
+  ASSERT_TRUE(tabla->plantas[0].boton->click());
+  frames(2);
+  EXPECT_FALSE(tabla->tablaAbierta());
+  EXPECT_EQ(tabla->plantasVivas(), 1);
+  EXPECT_TRUE(lider.getComponent<PlayerMovement>()->enabled()) << "closing gives the hero its movement back";
+  bool cerca = false;
+  for (GameObject* o : world().rootObjects())
+    if (o->name().rfind("Vornak(Clone)", 0) == 0) cerca = glm::length(o->transform().position() - glm::vec3(punto.x, 0, punto.z)) < 0.5f;
+  EXPECT_TRUE(cerca) << "the turret stands on the ground below the plant point";
+  sinErrores();
+}
+
 INSTANTIATE_TEST_SUITE_P(Opciones, OpcionDeHeroe, ::testing::ValuesIn(kOpciones), [](const auto& info) {
   std::string nombre = info.param.plantilla;
   nombre = nombre.substr(nombre.rfind('/') + 1);
@@ -178,6 +262,65 @@ TEST_F(EquipoTest, QHandsControlToAnotherHeroWithItsCamera) {
   const std::vector<Camera*> camaras = camarasEncendidas();
   ASSERT_EQ(camaras.size(), 1u);
   EXPECT_TRUE(desciende(&camaras.front()->transform(), ahora.transform()));
+  sinErrores();
+}
+
+// Vornak y Brote: the companion is never the player's; fallen, it leaves a
+// body, and holding E by it brings it back.
+class VornakYBroteTest : public OpcionDeHeroe {};
+
+TEST_F(VornakYBroteTest, TheCompanionStaysABotAndHoldingEByItsBodyRevivesIt) {
+  ASSERT_NE(aparecer("templates/heroes/VornakYBrote.json"), nullptr);
+  frames(10);
+  GameObject* lider = world().find("Heroe1");
+  GameObject* brote = world().find("Heroe2");
+  ASSERT_TRUE(lider && brote);
+  pulsar("Q");  // the bomb, not a switch: Brote cannot be selected
+  frames(5);
+  ASSERT_EQ(enModoJugador().size(), 1u);
+  EXPECT_EQ(&objetoDe(*enModoJugador().front()), lider);
+
+  auto* revivir = world().findObjectOfType<RevivirIAHandler>();
+  ASSERT_NE(revivir, nullptr);
+  ASSERT_TRUE(revivir->textoUI);
+  brote->getComponent<SaludEntidad>()->RecibirDaño(100000);
+  frames(3);
+  EXPECT_FALSE(brote->activeSelf());
+  GameObject* cuerpo = world().find("CuerpoCaido(Clone)");
+  ASSERT_NE(cuerpo, nullptr) << "the body stays where the companion fell";
+
+  lider->transform().setPosition(cuerpo->transform().position() + glm::vec3(1, 0, 0));
+  frames(2);
+  EXPECT_TRUE(revivir->textoUI->activeInHierarchy()) << "the prompt shows by the body";
+  world().service<Input>().keyEvent("E", true);
+  frames(60 * 6);
+  world().service<Input>().keyEvent("E", false);
+  frames(2);
+  EXPECT_TRUE(brote->activeSelf());
+  EXPECT_FALSE(revivir->textoUI->activeInHierarchy());
+  EXPECT_EQ(&objetoDe(*enModoJugador().at(0)), lider);
+  sinErrores();
+}
+
+// Skrit: the level's hazards hurt its simple player health, which offers the
+// revival screen; Return brings the hero back.
+class SkritTest : public OpcionDeHeroe {};
+
+TEST_F(SkritTest, TheSimpleHealthOffersTheRevivalScreen) {
+  ASSERT_NE(aparecer("templates/heroes/Skrit.json"), nullptr);
+  frames(5);
+  GameObject* heroe = world().find("Heroe1");
+  auto* salud = world().findObjectOfType<SaludJugador>();
+  ASSERT_TRUE(heroe && salud);
+  salud->RecibirDaño(1000);
+  frames(3);
+  EXPECT_FALSE(heroe->activeSelf());
+  ASSERT_NE(world().findObjectOfType<PantallaRevivir>(), nullptr);
+  pulsar("Return");
+  frames(2);
+  EXPECT_TRUE(heroe->activeSelf());
+  EXPECT_EQ(salud->VecesRevivido(), 1);
+  EXPECT_EQ(world().findObjectOfType<PantallaRevivir>(), nullptr);
   sinErrores();
 }
 
