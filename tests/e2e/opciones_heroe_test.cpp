@@ -265,6 +265,60 @@ TEST_F(EquipoTest, QHandsControlToAnotherHeroWithItsCamera) {
   sinErrores();
 }
 
+// Each option's keys reach the hero the player drives: an ability key
+// throws, plants or launches, and the keyboard option walks on WASD.
+struct Tecla {
+  const char* plantilla;
+  const char* tecla;
+  const char* clon;  // a root object that appears; null: the hero rises
+};
+
+void PrintTo(const Tecla& t, std::ostream* os) { *os << t.plantilla << " " << t.tecla; }
+
+const Tecla kTeclas[] = {
+    {"templates/heroes/VornakYBrote.json", "Q", "Bomba(Clone)"},
+    {"templates/heroes/Skrit.json", "Q", "Bomba(Clone)"},
+    {"templates/heroes/Skrit.json", "E", nullptr},
+    {"templates/heroes/Durvik.json", "Q", "Nodrinmine(Clone)"},
+    {"templates/heroes/Rushback.json", "Q", nullptr},
+    {"templates/heroes/Equipo.json", "E", "Bomba(Clone)"},
+};
+
+class TeclasTest : public OpcionDeHeroe {};
+
+TEST_F(TeclasTest, EveryAbilityKeyActsOnTheControlledHero) {
+  for (const Tecla& t : kTeclas) {
+    SCOPED_TRACE(testing::PrintToString(t));
+    world_ = std::make_unique<World>(options());
+    world().log().setConsole(false);
+    ASSERT_NE(aparecer(t.plantilla), nullptr);
+    frames(30);
+    GameObject& heroe = objetoDe(*enModoJugador().at(0));
+    const float altura = heroe.transform().position().y;
+    pulsar(t.tecla);
+    frames(10);
+    if (t.clon)
+      EXPECT_NE(world().find(t.clon), nullptr);
+    else
+      EXPECT_GT(heroe.transform().position().y, altura + 1.f);
+    sinErrores();
+  }
+}
+
+TEST_F(TeclasTest, TheKeyboardOptionWalksOnWasdAlongItsFacing) {
+  ASSERT_NE(aparecer("templates/heroes/Durvik.json"), nullptr);
+  frames(30);
+  GameObject& heroe = objetoDe(*enModoJugador().at(0));
+  const glm::vec3 antes = heroe.transform().position();
+  const glm::vec3 adelante = heroe.transform().forward();
+  world().service<Input>().keyEvent("W", true);
+  frames(30);
+  world().service<Input>().keyEvent("W", false);
+  const glm::vec3 paso = heroe.transform().position() - antes;
+  EXPECT_GT(glm::dot(paso, adelante), 1.5f) << "half a second at walking speed";
+  sinErrores();
+}
+
 // Vornak y Brote: the companion is never the player's; fallen, it leaves a
 // body, and holding E by it brings it back.
 class VornakYBroteTest : public OpcionDeHeroe {};
