@@ -151,10 +151,7 @@ TEST_P(OpcionDeHeroe, TabSwapsToTheFarViewAndBack) {
   ASSERT_NE(aparecer(GetParam().plantilla), nullptr);
   frames(10);
   Camera* cerca = camarasEncendidas().at(0);
-  Input& input = world().service<Input>();
-  input.keyEvent("Tab", true);
-  frames(1);
-  input.keyEvent("Tab", false);
+  pulsar("Tab");
   frames(30);
   std::vector<Camera*> camaras = camarasEncendidas();
   ASSERT_EQ(camaras.size(), 1u);
@@ -162,9 +159,7 @@ TEST_P(OpcionDeHeroe, TabSwapsToTheFarViewAndBack) {
   EXPECT_GT(glm::length(camaras.front()->transform().position() - objetoDe(*enModoJugador().at(0)).transform().position()), 5.f)
       << "the far view is far";
 
-  input.keyEvent("Tab", true);
-  frames(1);
-  input.keyEvent("Tab", false);
+  pulsar("Tab");
   frames(1);
   camaras = camarasEncendidas();
   ASSERT_EQ(camaras.size(), 1u);
@@ -249,10 +244,7 @@ TEST_F(EquipoTest, QHandsControlToAnotherHeroWithItsCamera) {
   ASSERT_NE(aparecer("templates/heroes/Equipo.json"), nullptr);
   frames(10);
   GameObject& antes = objetoDe(*enModoJugador().at(0));
-  Input& input = world().service<Input>();
-  input.keyEvent("Q", true);
-  frames(1);
-  input.keyEvent("Q", false);
+  pulsar("Q");
   frames(5);
   const std::vector<ControlHeroe*> jugador = enModoJugador();
   ASSERT_EQ(jugador.size(), 1u);
