@@ -176,6 +176,18 @@ TEST_F(ZonasTest, TheLastZonesBossIsTheLastWavesExtraAndTargetsFiveHouses) {
       const bool esElJefe = v.objetoExtra && v.objetoExtra.get() == jefe;
       EXPECT_EQ(esElJefe, static_cast<int>(i) == d->cantidadOleadas - 1) << "wave " << i + 1;
     }
+
+  // As its wave brings it, its own track takes over from the wave music, and
+  // leaves with it.
+  for (int i = 0; i < 3; ++i) w.step(1.f / 30.f);
+  const auto* musica = w.findObjectOfType<MusicaDeOleadas>();
+  ASSERT_TRUE(musica);
+  GameObject& clon = w.instantiate(*jefe, jefe->transform().position(), jefe->transform().rotation());
+  clon.setActive(true);
+  EXPECT_TRUE(musica->musicaEspecialActiva);
+  w.destroy(clon);
+  w.step(1.f / 30.f);
+  EXPECT_FALSE(musica->musicaEspecialActiva);
 }
 
 }  // namespace
