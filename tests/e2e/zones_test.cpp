@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "bots/vornak_shoot_ia.h"
 #include "combat/salud_entidad.h"
 #include "e2e/e2e_support.h"
 #include "flow/scene_asset_preloader.h"
@@ -75,8 +74,16 @@ TEST_P(CadaZonaTest, HoldsWhatEveryBattleNeedsAndRunsThreeHundredFramesWithoutAn
   // No hero of its own: the chosen option (the team by default) is spawned at
   // "Aparicion".
   EXPECT_EQ(w.findAll("Aparicion", true).size(), 1u) << "the heroes' spawn point";
-  EXPECT_TRUE(w.findObjectsOfType<ControlHeroe>(true).size() == w.findObjectsOfType<VornakShootIA>(true).size())
-      << "only allies carry a hero controller before the spawn";
+  const int capaAliados = w.layers().find("Aliados").value_or(-1);
+  int aliados = 0;
+  for (const ControlHeroe* c : w.findObjectsOfType<ControlHeroe>(true)) {
+    const GameObject& o = dynamic_cast<const Component*>(c)->gameObject();
+    EXPECT_EQ(o.layer(), capaAliados) << "only allies before the spawn: " << o.path();
+    ++aliados;
+  }
+  if (z.conAliados) {
+    EXPECT_GT(aliados, 0);
+  }
   const std::vector<AparicionJugadorElegido*> apariciones = w.findObjectsOfType<AparicionJugadorElegido>(true);
   ASSERT_EQ(apariciones.size(), 1u);
   EXPECT_EQ(apariciones.front()->opcionPorDefecto.path, "templates/heroes/Equipo.json");
@@ -122,12 +129,6 @@ TEST_P(CadaZonaTest, HoldsWhatEveryBattleNeedsAndRunsThreeHundredFramesWithoutAn
     EXPECT_GT(orden(portada->gameObject()), orden(musicas.front()->gameObject()));
   }
 
-  const std::vector<VornakShootIA*> aliados = w.findObjectsOfType<VornakShootIA>(true);
-  if (z.conAliados) {
-    EXPECT_FALSE(aliados.empty());
-  }
-  const int capaAliados = w.layers().find("Aliados").value_or(-1);
-  for (const VornakShootIA* a : aliados) EXPECT_EQ(a->gameObject().layer(), capaAliados) << a->gameObject().path();
 
   for (int i = 0; i < 300; ++i) w.step(1.f / 30.f);
   EXPECT_TRUE(w.find("Heroe1")) << "the team came in";
