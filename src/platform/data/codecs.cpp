@@ -61,6 +61,12 @@ std::optional<std::size_t> pointerIndex(std::string_view token) {
   return i;
 }
 
+void* locateInFields(Component& owner, std::string_view path) {
+  auto [field, rest] = firstPointerToken(path);
+  const FieldInfo* info = owner.type().field(field);
+  return info ? info->locate(&owner, rest) : nullptr;
+}
+
 bool readLateReference(const json& v, LoadContext& ctx, const std::string& at, void* slot, const LateSlot& kind,
                        bool typed) {
   if (!v.is_object() || !v.contains("find")) return false;

@@ -353,4 +353,8 @@ void* locateField(T& value, std::string_view path) {
     return nullptr;
 }
 
+// The storage a path through a component's fields names ("jugador1",
+// "jugadores/2", "objetivos/0/quien"), or null.
+void* locateInFields(Component& owner, std::string_view path);
+
 }  // namespace savia

@@ -26,19 +26,13 @@ void LateReferences::endFrame() {
   warnOverdue();
 }
 
-void* LateReferences::slotOf(Component& owner, const LateReference& reference) const {
-  auto [field, rest] = firstPointerToken(reference.path);
-  const FieldInfo* info = owner.type().field(field);
-  return info ? info->locate(&owner, rest) : nullptr;
-}
-
 void LateReferences::resolve() {
   enteredSeen_ = world().objectsEntered();
   std::erase_if(pending_, [this](Pending& p) {
     Component* owner = p.owner.get();
     if (!owner) return true;                                 // its scene was dropped or unloaded
     if (!owner->gameObject().inScene()) return false;        // still a prepared scene: wait
-    void* slot = slotOf(*owner, p.reference);
+    void* slot = locateInFields(*owner, p.reference.path);
     if (!slot || !p.reference.slot.empty(slot)) return true;  // gone from the field, or set by code
     for (GameObject* candidate : world().findAll(p.reference.name, true))
       if (!candidate->isDestroyed() && p.reference.slot.fill(slot, *candidate, p.reference.type)) return true;

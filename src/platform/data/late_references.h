@@ -39,7 +39,6 @@ class LateReferences : public Service {
   };
   // Fills what the objects now in the world can fill; drops what is done or gone.
   void resolve();
-  void* slotOf(Component& owner, const LateReference& reference) const;
   void warnOverdue();
 
   std::vector<Pending> pending_;

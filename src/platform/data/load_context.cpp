@@ -31,9 +31,7 @@ void LoadContext::addLateReference(const std::string& pointer, void* slotAddress
   const std::string prefix = fieldsPointer_ + "/";
   if (fieldsOwner_ && pointer.starts_with(prefix)) {
     reference.path = pointer.substr(prefix.size());
-    auto [field, rest] = firstPointerToken(reference.path);
-    const FieldInfo* info = fieldsOwner_->type().field(field);
-    if (info && info->locate(fieldsOwner_, rest) == slotAddress) {
+    if (locateInFields(*fieldsOwner_, reference.path) == slotAddress) {
       reference.owner = fieldsOwner_;
       reference.where = where(pointer);
       late_.push_back(std::move(reference));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ class PruebaBuscaHeroe : public Component {
   SAVIA_FIELD(Handle<Component>, cualquiera);
   SAVIA_FIELD(std::vector<Handle<Transform>>, jugadores);
   SAVIA_FIELD(std::vector<PruebaObjetivo>, objetivos);
+  SAVIA_FIELD(std::array<Handle<GameObject>, 2>, pareja){};
   SAVIA_FIELD(int, numero) = 0;
   SAVIA_FIELD(Template, plantilla);
   static void reflect(Reflect<PruebaBuscaHeroe>& r) { r.operation<&PruebaBuscaHeroe::Seguir>("Seguir"); }
@@ -94,7 +96,8 @@ constexpr const char* kBuscador = R"({"name": "Jefe", "components": [{"type": "P
   "heroe": {"find": "Heroe2"},
   "cualquiera": {"find": "Heroe2", "type": "PruebaHeroe"},
   "jugadores": [{"find": "Heroe1"}, null, {"find": "Heroe2"}],
-  "objetivos": [{"quien": {"find": "Heroe2"}, "prioridad": 3}]}}]})";
+  "objetivos": [{"quien": {"find": "Heroe2"}, "prioridad": 3}],
+  "pareja": [null, {"find": "Heroe2"}]}}]})";
 
 TEST_F(LateReferenceTest, FieldsWaitEmptyAndFillWhenTheHeroIsClonedLater) {
   PruebaBuscaHeroe* jefe = cargar(kBuscador);
@@ -104,9 +107,9 @@ TEST_F(LateReferenceTest, FieldsWaitEmptyAndFillWhenTheHeroIsClonedLater) {
   EXPECT_FALSE(jefe->heroe);
   ASSERT_EQ(jefe->jugadores.size(), 3u);
   EXPECT_FALSE(jefe->jugadores[0]);
-  EXPECT_EQ(pendientes(), 7u);
+  EXPECT_EQ(pendientes(), 8u);
   frames(3);
-  EXPECT_EQ(pendientes(), 7u) << "nothing of that name has entered";
+  EXPECT_EQ(pendientes(), 8u) << "nothing of that name has entered";
 
   GameObject& equipo = clonarEquipo();
   GameObject* heroe1 = hijo(equipo, "Heroe1");
@@ -124,6 +127,8 @@ TEST_F(LateReferenceTest, FieldsWaitEmptyAndFillWhenTheHeroIsClonedLater) {
   ASSERT_EQ(jefe->objetivos.size(), 1u);
   EXPECT_EQ(jefe->objetivos[0].quien.get(), &heroe2->transform());
   EXPECT_EQ(jefe->objetivos[0].prioridad, 3);
+  EXPECT_FALSE(jefe->pareja[0]);
+  EXPECT_EQ(jefe->pareja[1].get(), heroe2);
   EXPECT_EQ(pendientes(), 0u);
 
   world().log().clearCapture();
