@@ -60,13 +60,16 @@ class ControlledHeroTest : public E2eTest {
 
   static std::string jugadorActual(const json& d) {
     const json* gestor = objeto(d, "GestorJugadores");
-    return gestor ? componente(*gestor, "JugadorManager")->at("fields")["jugadorActual"].get<std::string>() : "";
+    return gestor ? componente(*gestor, "JugadorManager")->at("state")["jugadorActual"].get<std::string>() : "";
   }
-  static const json& campos(const json& d, const std::string& path, const std::string& type) {
-    static const json vacio = json::object();
+  // Tuning and run-time state of one component, side by side.
+  static json campos(const json& d, const std::string& path, const std::string& type) {
     const json* o = objeto(d, path);
     const json* c = o ? componente(*o, type) : nullptr;
-    return c ? c->at("fields") : vacio;
+    if (!c) return json::object();
+    json todos = c->at("fields");
+    todos.update(c->at("state"));
+    return todos;
   }
   static bool habilitado(const json& d, const std::string& path, const std::string& type) {
     const json* o = objeto(d, path);

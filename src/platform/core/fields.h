@@ -27,6 +27,7 @@ using json = nlohmann::json;
 class Component;
 class LoadContext;
 class CloneContext;
+struct LayerMask;
 
 // Tuning is set by level files; state is what the component keeps while it
 // runs. Both are cloned and dumped; only tuning may be loaded.
@@ -45,6 +46,9 @@ class FieldInfo {
   virtual void load(void* owner, const json& value, LoadContext& ctx, const std::string& path) const = 0;
   virtual json save(const void* owner) const = 0;
   virtual void copy(void* dst, const void* src, CloneContext& ctx) const = 0;
+  // The field's value when it is a layer mask (tools show its layers by
+  // name), else null.
+  virtual const LayerMask* layerMask(const void* /*owner*/) const { return nullptr; }
 
  private:
   std::string name_;
@@ -153,6 +157,10 @@ class MemberField final : public FieldInfo {
   json save(const void* owner) const override { return FieldCodec<M>::save(static_cast<const C*>(owner)->*member_); }
   void copy(void* dst, const void* src, CloneContext& ctx) const override {
     FieldCodec<M>::copy(static_cast<C*>(dst)->*member_, static_cast<const C*>(src)->*member_, ctx);
+  }
+  const LayerMask* layerMask(const void* owner) const override {
+    if constexpr (std::is_same_v<M, LayerMask>) return &(static_cast<const C*>(owner)->*member_);
+    else return nullptr;
   }
 
  private:
