@@ -121,8 +121,9 @@ TEST_F(ControlledHeroTest, TheKeysWalkJumpFireReloadSwitchGlideThrowAndPause) {
   hasta(66);
   EXPECT_GT(posicion(estado(), heroe).y, suelo + 0.5f) << "0.2 s after a 7 m/s jump";
 
-  // Firing: a zombie stands on the crosshair's line; the fire stick, held by
-  // the left button, spends seeds and the zombie's counter falls.
+  // Firing: a zombie stands on the crosshair's line; once a click has taken
+  // the mouse, the fire stick, held by the left button, spends seeds and the
+  // zombie's counter falls.
   hasta(85);
   const glm::vec3 mira = camara.position() + plano(camara.forward()) * 9.f;
   std::vector<std::string> errores;
