@@ -26,6 +26,19 @@ std::filesystem::path defaultLogPath() {
   return {};
 }
 
+std::filesystem::path installedAssetsDir(const std::filesystem::path& binary) {
+  namespace fs = std::filesystem;
+  const fs::path assets = binary.parent_path().parent_path() / "share" / "savia" / "assets";
+  std::error_code ec;
+  return fs::is_regular_file(assets / "project.json", ec) ? assets : fs::path();
+}
+
+std::filesystem::path installedAssetsDir() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : installedAssetsDir(self);
+}
+
 int openLogFile(World& world, const CommandLine& cl, bool windowed) {
   world.log().setCapture(false);  // long runs must not grow memory
   if (!cl.logFile.empty() && !world.log().openFile(cl.logFile)) {

@@ -14,6 +14,12 @@ inline constexpr double kDefaultHeadlessSeconds = 10.0;
 // $HOME/.local/state/savia/savia.log; empty when neither variable is set.
 std::filesystem::path defaultLogPath();
 
+// The assets of an installed game: ../share/savia/assets from the folder of
+// the running binary when it holds a project.json; empty otherwise (a build
+// tree then uses the assets of its sources).
+std::filesystem::path installedAssetsDir();
+std::filesystem::path installedAssetsDir(const std::filesystem::path& binary);
+
 // Exit codes of the game.
 enum ExitCode : int {
   kExitOk = 0,

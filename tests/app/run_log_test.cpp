@@ -121,5 +121,13 @@ TEST_F(RunLogFileTest, AStateFolderThatCannotBeMadeCostsOnlyTheFile) {
   EXPECT_TRUE(fs::is_regular_file(dir / "ocupado"));
 }
 
+TEST_F(RunLogFileTest, AnInstalledBinaryFindsTheAssetsBesideIt) {
+  fs::create_directories(dir / "bin");
+  fs::create_directories(dir / "share" / "savia" / "assets");
+  EXPECT_EQ(installedAssetsDir(dir / "bin" / "savia"), fs::path()) << "no project file, no assets";
+  std::ofstream(dir / "share" / "savia" / "assets" / "project.json") << "{}";
+  EXPECT_EQ(installedAssetsDir(dir / "bin" / "savia"), dir / "share" / "savia" / "assets");
+}
+
 }  // namespace
 }  // namespace savia::test
