@@ -30,14 +30,16 @@ std::string quote(const std::string& s) {
   return q + "'";
 }
 
-// The first ```json block after the heading `section`.
-std::string jsonExampleAfter(const std::string& doc, const std::string& section) {
+// The first block fenced with `fence` ("```json\n", "```\n") after the
+// heading `section`.
+std::string exampleAfter(const std::string& doc, const std::string& section, const std::string& fence = "```json\n") {
   const auto at = doc.find(section);
   if (at == std::string::npos) return "";
-  const auto open = doc.find("```json\n", at);
-  const auto close = doc.find("```", open + 8);
-  if (open == std::string::npos || close == std::string::npos) return "";
-  return doc.substr(open + 8, close - open - 8);
+  const auto open = doc.find(fence, at);
+  if (open == std::string::npos) return "";
+  const auto close = doc.find("```", open + fence.size());
+  if (close == std::string::npos) return "";
+  return doc.substr(open + fence.size(), close - open - fence.size());
 }
 
 class DocsExamplesTest : public ::testing::Test {
@@ -65,7 +67,7 @@ class DocsExamplesTest : public ::testing::Test {
 };
 
 TEST_F(DocsExamplesTest, TheInputScriptExampleClicksAndActsOnWhatExists) {
-  const std::string script = jsonExampleAfter(doc, "## Input scripts");
+  const std::string script = exampleAfter(doc, "## Input scripts");
   ASSERT_FALSE(script.empty());
   std::ofstream(dir / "script.json") << script;
   const std::string command = "savia --headless --frames 70 --input SCRIPT.json";
@@ -79,7 +81,7 @@ TEST_F(DocsExamplesTest, TheInputScriptExampleClicksAndActsOnWhatExists) {
 }
 
 TEST_F(DocsExamplesTest, TheDumpExampleIsWhatItsCommandWrites) {
-  const auto example = nlohmann::json::parse(jsonExampleAfter(doc, "## The dump"));
+  const auto example = nlohmann::json::parse(exampleAfter(doc, "## The dump"));
   ASSERT_NE(doc.find("savia --headless --scene Demo --frames 120 --dump OUT.json"), std::string::npos);
   std::string out;
   ASSERT_EQ(run("--headless --scene Demo --frames 120 --dump " + quote((dir / "dump.json").string()), out), 0) << out;
@@ -92,6 +94,14 @@ TEST_F(DocsExamplesTest, TheDumpExampleIsWhatItsCommandWrites) {
     if (o["path"] == shown["path"]) real = &o;
   ASSERT_NE(real, nullptr);
   EXPECT_EQ(*real, shown) << "the example object as the run writes it";
+}
+
+TEST_F(DocsExamplesTest, TheAutoplaySummaryIsThatOfTheDefaultRun) {
+  const std::string summary = exampleAfter(doc, "## Autoplay", "```\n");
+  ASSERT_NE(summary.find("== Resumen de la batalla =="), std::string::npos) << summary;
+  std::string out;
+  ASSERT_EQ(run("--headless --autoplay", out), 0) << out;
+  EXPECT_NE(out.find(summary), std::string::npos) << "the run printed:\n" << out;
 }
 
 }  // namespace
