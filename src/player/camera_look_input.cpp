@@ -111,7 +111,14 @@ void CameraLookInput::ManejarInputDerecho() {
              input.mousePosition().x > static_cast<float>(input.screenWidth() / 2)) {
     delta = {input.getAxisRaw("Mouse X") * kEscalaRaton, input.getAxisRaw("Mouse Y") * kEscalaRaton};
   }
-  if (glm::dot(delta, delta) > 0) AplicarRotacion(delta.x, delta.y);
+  // A hero under a bot keeps its own heading: the player's look is not for it.
+  if (glm::dot(delta, delta) > 0 && enUso()) AplicarRotacion(delta.x, delta.y);
+}
+
+bool CameraLookInput::enUso() const {
+  const Camera* principal = camPrincipalComponent.get();
+  const Camera* secundaria = camSecundariaComponent.get();
+  return (principal && principal->isActiveAndEnabled()) || (secundaria && secundaria->isActiveAndEnabled());
 }
 
 void CameraLookInput::CapturarRaton() {
@@ -129,9 +136,7 @@ void CameraLookInput::CapturarRaton() {
   if (posibleClic && glm::distance(input.mousePosition(), inicioClic) > kToleranciaClic) posibleClic = false;
   if (!input.getMouseButtonUp(0) || !posibleClic) return;
   posibleClic = false;
-  // Only the rig in use takes the mouse.
-  if (Camera* camara = camActiva.get(); camara && camara->isActiveAndEnabled())
-    ui.setCursor(CursorLockMode::Locked, false);
+  if (enUso()) ui.setCursor(CursorLockMode::Locked, false);
 }
 
 void CameraLookInput::AplicarRotacion(float h, float v) {

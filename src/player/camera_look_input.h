@@ -106,6 +106,9 @@ class CameraLookInput : public Component {
   void ManejarInputDerecho();
   // Desktop: a left click on the scene (not on the UI, not a drag) locks the cursor.
   void CapturarRaton();
+  // The player looks through this rig: one of its cameras is on (the
+  // character switching turns off those of the heroes under a bot).
+  bool enUso() const;
   void AplicarRotacion(float h, float v);
   void ManejarFOV();
   void ManejarPunteros();

@@ -264,6 +264,23 @@ TEST_F(CameraLookInputTest, ALockedCursorLooksWithoutAButtonAtTheMouseScale) {
   EXPECT_NEAR(yaw(r), -18, 1e-3f) << "a 100-pixel move turns 20 degrees, not 80";
 }
 
+// Every hero carries a rig; only the one the player looks through turns its
+// hero (the character switching turns the others' cameras off).
+TEST_F(CameraLookInputTest, ARigWhoseCamerasAreOffLeavesItsHeroAlone) {
+  Rig r = rig();
+  r.principal->setEnabled(false);
+  world().service<UiService>().setCursor(CursorLockMode::Locked, false);
+  world().service<Input>().mouseMotionEvent({50, 20});
+  frames(1, kDt);
+  EXPECT_NEAR(yaw(r), 0, 1e-3f);
+  EXPECT_NEAR(r.look->xRotation, 0, 1e-3f);
+  arrastre(0, {900, 300}, {20, 0});
+  EXPECT_NEAR(yaw(r), 0, 1e-3f) << "nor does a touch drag";
+  r.principal->setEnabled(true);
+  arrastre(1, {900, 300}, {20, 0});
+  EXPECT_NEAR(yaw(r), 16, 1e-3f);
+}
+
 // A press on an on-screen control is a click on it, not a look; a click on
 // the scene takes the mouse, a drag does not.
 TEST_F(CameraLookInputTest, AClickOnTheSceneTakesTheMouseAndAPressOnAControlNeverLooks) {
