@@ -18,7 +18,7 @@ std::string usageText() {
          "             [--seed N] [--input SCRIPT.json] [--dump OUT.json] [--prefs-dir DIR]\n"
          "             [--log-file PATH] [--assets DIR] [--autoplay]\n"
          "             [--windowed | --fullscreen] [--resolution WxH] [--max-fps N]\n"
-         "             [--screenshot FILE.png]\n"
+         "             [--screenshot FILE.png] [--frame-stats]\n"
          "       savia --check SCENE|all [--assets DIR]\n"
          "See docs/command-line.md.\n";
 }
@@ -40,6 +40,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       cl.headless = true;
     } else if (a == "--autoplay") {
       cl.autoplay = true;
+    } else if (a == "--frame-stats") {
+      cl.frameStats = true;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else if (a == "--windowed") {
@@ -107,6 +109,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (!cl.screenshot.empty() && cl.headless) {
     error = "--screenshot draws the run and cannot be combined with --headless";
+    return std::nullopt;
+  }
+  if (!cl.screenshot.empty() && cl.autoplay) {
+    error = "--screenshot pictures a fixed number of frames and cannot be combined with --autoplay";
     return std::nullopt;
   }
   return cl;

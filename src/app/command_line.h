@@ -27,6 +27,8 @@ struct CommandLine {
   std::optional<int> maxFps;
   // Renders the fixed-step run off-screen and writes its last frame here.
   std::string screenshot;
+  // Prints the median, p99 and worst real frame time when the run ends.
+  bool frameStats = false;
   // Checks this scene ("all": every scene and template) instead of running.
   std::string check;
 };

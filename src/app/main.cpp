@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     std::fputs(savia::usageText().c_str(), stdout);
     return savia::kExitOk;
   }
+  // An installed game reads the assets installed beside it.
+  if (cl->assetsDir.empty()) cl->assetsDir = savia::installedAssetsDir().string();
   if (!cl->check.empty()) return savia::runCheck(*cl);
   return cl->headless ? savia::runHeadless(*cl) : savia::runWindowed(*cl);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+
 #include "app/command_line.h"
 
 namespace savia {
@@ -7,6 +9,16 @@ class World;
 
 inline constexpr const char* kDefaultScene = "Zona1";
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
+
+// Where a windowed run keeps its log: $XDG_STATE_HOME/savia/savia.log, else
+// $HOME/.local/state/savia/savia.log; empty when neither variable is set.
+std::filesystem::path defaultLogPath();
+
+// The assets of an installed game: ../share/savia/assets from the folder of
+// the running binary when it holds a project.json; empty otherwise (a build
+// tree then uses the assets of its sources).
+std::filesystem::path installedAssetsDir();
+std::filesystem::path installedAssetsDir(const std::filesystem::path& binary);
 
 // Exit codes of the game.
 enum ExitCode : int {
@@ -24,7 +36,11 @@ int runHeadless(const CommandLine& commandLine);
 // The parts of a fixed-frame-time run that headless runs and screenshots
 // share. Each returns kExitOk or the exit code to stop with (after printing
 // why on standard error).
-int openLogFile(World& world, const CommandLine& commandLine);
+//
+// A headless run prints every line from info up on the console and writes
+// them all to --log-file; a windowed one prints only warnings and errors and
+// writes the full log to --log-file, else to defaultLogPath().
+int openLogFile(World& world, const CommandLine& commandLine, bool windowed = false);
 int loadScriptAndScene(World& world, const CommandLine& commandLine);
 long fixedRunFrames(const CommandLine& commandLine);
 int writeDumpIfAsked(World& world, const CommandLine& commandLine);

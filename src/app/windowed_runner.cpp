@@ -7,6 +7,7 @@
 
 #include "app/autoplay.h"
 #include "app/display_bridge.h"
+#include "app/frame_stats.h"
 #include "app/runner.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/world.h"
@@ -112,11 +113,8 @@ int runWindowed(const CommandLine& cl) {
   if (wo.fullscreen && cl.width && cl.height) window.setLogicalSize(*cl.width, *cl.height);
 
   World world(worldOptions(cl, true));
-  world.log().setCapture(false);
-  if (!cl.logFile.empty() && !world.log().openFile(cl.logFile)) {
-    std::fprintf(stderr, "savia: cannot open the log file %s\n", cl.logFile.c_str());
-    return kExitBadCommandLine;
-  }
+  if (int rc = openLogFile(world, cl, true); rc != kExitOk) return rc;
+  logSceneLoadTimes(world);
   if (!warning.empty()) world.log().warning("{0}", warning);
   world.service<Input>().setScreenSize(window.width(), window.height());
   world.service<AudioService>();  // opens the sound device now (or warns once that there is none)
@@ -134,19 +132,25 @@ int runWindowed(const CommandLine& cl) {
   }
 
   const auto started = std::chrono::steady_clock::now();
+  FrameStats stats;
   pacer.waitNextFrame();
   for (;;) {
     const float dt = pacer.waitNextFrame();
+    const auto frameStart = std::chrono::steady_clock::now();
     if (!window.pumpEvents(world)) break;
-    world.setRealtime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    world.setRealtime(std::chrono::duration<double>(frameStart - started).count());
     followMainCamera(world);
     world.step(dt);
     display.afterFrame(world);
     presenter.frame(world);
+    // The frame's own work and its swap, not the pacer's wait for the next.
+    stats.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+    if (stats.count() == 1) logFirstFrameTime(world);
     if (autoplay && autoplay->finished()) break;
   }
   world.service<PrefsService>().save();
   if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);
+  if (cl.frameStats) std::fputs(stats.summaryText().c_str(), stdout);
   return kExitOk;
 }
 

@@ -22,7 +22,7 @@ void ZombieContador::RecibirImpacto(int danio) {
   // Wide arithmetic: an extreme amount must clamp, not wrap around.
   const std::int64_t nueva = static_cast<std::int64_t>(salud) - danio;
   salud = static_cast<int>(std::clamp<std::int64_t>(nueva, 0, std::max(saludMaxima, 0)));
-  world().log().info("Vida zombie: {0}", salud);
+  world().log().debug("Vida zombie: {0}", salud);  // every hit: the log file's, not the console's
   if (AudioSource* audio = impactoAudio.get()) audio->play();
   ActualizarBarraDeVida();
   if (salud <= 0)

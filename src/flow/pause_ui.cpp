@@ -7,6 +7,8 @@
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/ui/ui_service.h"
+#include "player/camera_look_input.h"
 
 namespace savia {
 
@@ -31,7 +33,30 @@ void PauseUI::mostrarTexto(bool visible) {
   if (UiText* t = pauseText.get()) t->gameObject().setActive(visible);
 }
 
-void PauseUI::start() { mostrarTexto(false); }
+void PauseUI::start() {
+  mostrarTexto(false);
+  crearFondo();
+}
+
+void PauseUI::crearFondo() {
+  GameObject& fondo = world().createObject("FondoPausa");
+  fondo.addComponent<UiCanvas>();
+  auto& rect = fondo.addComponent<UiRect>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.sizeDelta = {0, 0};
+  fondo.addComponent<UiImage>().color = kColorFondo;  // and it keeps clicks off the scene
+  fondo.setActive(false);
+  fondo_ = fondo.handle();
+}
+
+void PauseUI::ocultarPunteros() {
+  // The rigs are switched off below and show their crosshairs again on
+  // their first frame after the pause.
+  for (CameraLookInput* rig : world().findObjectsOfType<CameraLookInput>())
+    for (UiImage* puntero : {rig->punteroNormal.get(), rig->punteroZoom.get()})
+      if (puntero) puntero->gameObject().setActive(false);
+}
 
 void PauseUI::update() {
   if (!world().service<Input>().getKeyDown("Escape")) return;
@@ -45,6 +70,18 @@ void PauseUI::PauseGame() {
   isPaused = true;
   world().setTimeScale(0);
   mostrarTexto(true);
+  if (GameObject* fondo = fondo_.get()) {
+    // Just below the label's canvas: over the scene and the heroes' HUDs,
+    // under the label itself.
+    const UiText* texto = pauseText.get();
+    const UiCanvas* lienzo = texto ? uiCanvasOf(texto->gameObject()) : nullptr;
+    fondo->getComponent<UiCanvas>()->sortingOrder = lienzo ? lienzo->sortingOrder - 1 : kOrdenSinTexto;
+    fondo->setActive(true);
+  }
+  ocultarPunteros();
+  UiService& ui = world().service<UiService>();
+  cursorAntes_ = ui.cursor();
+  ui.setCursor(CursorLockMode::None, true);
   // Only what is enabled now is remembered, so whatever the level had
   // switched off stays off after the pause.
   for (Component* c : world().findObjectsOfType<Component>(false)) {
@@ -60,6 +97,8 @@ void PauseUI::ResumeGame() {
   isPaused = false;
   world().setTimeScale(1);
   mostrarTexto(false);
+  if (GameObject* fondo = fondo_.get()) fondo->setActive(false);
+  world().service<UiService>().setCursor(cursorAntes_.lockState, cursorAntes_.visible);
   auto lista = std::move(scriptsToDisable);
   scriptsToDisable.clear();
   for (auto& h : lista)

@@ -71,6 +71,7 @@ void CameraLookInput::ActualizarEstadoCamaras() {
 
 void CameraLookInput::update() {
   if (!playerBody) return;
+  CapturarRaton();
   ManejarInputDerecho();
   ManejarFOV();
   ManejarPunteros();
@@ -104,10 +105,38 @@ void CameraLookInput::ManejarInputDerecho() {
         rightFingerId = -1;
       }
     }
-  } else if (input.getMouseButton(0) && input.mousePosition().x > static_cast<float>(input.screenWidth() / 2)) {
+  } else if (world().service<UiService>().cursor().lockState == CursorLockMode::Locked) {
+    delta = {input.getAxisRaw("Mouse X") * kEscalaRatonBloqueado, input.getAxisRaw("Mouse Y") * kEscalaRatonBloqueado};
+  } else if (input.getMouseButton(0) && !ratonSobreControl &&
+             input.mousePosition().x > static_cast<float>(input.screenWidth() / 2)) {
     delta = {input.getAxisRaw("Mouse X") * kEscalaRaton, input.getAxisRaw("Mouse Y") * kEscalaRaton};
   }
-  if (glm::dot(delta, delta) > 0) AplicarRotacion(delta.x, delta.y);
+  // A hero under a bot keeps its own heading: the player's look is not for it.
+  if (glm::dot(delta, delta) > 0 && enUso()) AplicarRotacion(delta.x, delta.y);
+}
+
+bool CameraLookInput::enUso() const {
+  const Camera* principal = camPrincipalComponent.get();
+  const Camera* secundaria = camSecundariaComponent.get();
+  return (principal && principal->isActiveAndEnabled()) || (secundaria && secundaria->isActiveAndEnabled());
+}
+
+void CameraLookInput::CapturarRaton() {
+  Input& input = world().service<Input>();
+  UiService& ui = world().service<UiService>();
+  if (input.touchCount() > 0 || ui.cursor().lockState == CursorLockMode::Locked) {
+    posibleClic = false;
+    return;
+  }
+  if (input.getMouseButtonDown(0)) {
+    ratonSobreControl = ui.controlAt(input.mousePosition()) != nullptr;
+    posibleClic = !ratonSobreControl;
+    inicioClic = input.mousePosition();
+  }
+  if (posibleClic && glm::distance(input.mousePosition(), inicioClic) > kToleranciaClic) posibleClic = false;
+  if (!input.getMouseButtonUp(0) || !posibleClic) return;
+  posibleClic = false;
+  if (enUso()) ui.setCursor(CursorLockMode::Locked, false);
 }
 
 void CameraLookInput::AplicarRotacion(float h, float v) {

@@ -14,6 +14,13 @@ namespace savia {
 // (yaw) and tilts this object (pitch); it zooms, swaps to a secondary camera,
 // rides a pivot that rises or sinks with the tilt, keeps in front of walls and
 // turns the crosshair red over a target.
+//
+// Keyboard-and-mouse players look by moving the mouse while the cursor is
+// locked (a click on the scene, without dragging, locks it; menus and the
+// pause free it), so looking, firing (the fire stick's mouse button) and
+// clicking a button are three separate inputs. With a free cursor a
+// left-button drag on the right half emulates the touch drag, unless it
+// began on an on-screen control.
 class CameraLookInput : public Component {
   SAVIA_COMPONENT(CameraLookInput)
  public:
@@ -30,6 +37,12 @@ class CameraLookInput : public Component {
   static constexpr float kFactorSecundaria = 1.5f;
   static constexpr float kEscalaGiro = 0.25f;
   static constexpr float kEscalaRaton = 10;
+  // Mouse look with a locked cursor: a quarter of the drag's scale, so at
+  // the default sensitivity a pixel turns the body 0.2 degrees (a drag turns
+  // it 0.8, fit for a thumb, too quick for a mouse).
+  static constexpr float kEscalaRatonBloqueado = 2.5f;
+  // A press and release this close (pixels) is a click, not a drag.
+  static constexpr float kToleranciaClic = 4;
   static constexpr float kPitchPivoteCompleto = 45;
   static constexpr float kPitchPivoteNeutro = 0.5f;
   static constexpr float kAcercamientoMinimo = 0.1f;
@@ -65,6 +78,10 @@ class CameraLookInput : public Component {
   SAVIA_STATE(glm::vec3, posicionPivotActual){0};
   SAVIA_STATE(int, rightFingerId) = -1;
   SAVIA_STATE(glm::vec2, lastTouchPos){0};
+  // The left button went down on an on-screen control: that drag is not a look.
+  SAVIA_STATE(bool, ratonSobreControl) = false;
+  SAVIA_STATE(bool, posibleClic) = false;
+  SAVIA_STATE(glm::vec2, inicioClic){0};
 
   static void reflect(Reflect<CameraLookInput>& r) {
     r.message<&CameraLookInput::ToggleZoom>("ToggleZoom")
@@ -87,6 +104,11 @@ class CameraLookInput : public Component {
 
  private:
   void ManejarInputDerecho();
+  // Desktop: a left click on the scene (not on the UI, not a drag) locks the cursor.
+  void CapturarRaton();
+  // The player looks through this rig: one of its cameras is on (the
+  // character switching turns off those of the heroes under a bot).
+  bool enUso() const;
   void AplicarRotacion(float h, float v);
   void ManejarFOV();
   void ManejarPunteros();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bots/vornak_ia.h"
+#include "combat/salud_entidad.h"
 #include "platform/input/player_input.h"
 #include "platform/navigation/navigation.h"
 #include "player/control_heroe.h"
@@ -52,7 +53,20 @@ void JugadorManager::ConfigurarJugador(GameObject* jugador, bool esJugador) {
     entradaJugador->switchCurrentActionMap(esJugador ? kMapaJugador : kMapaUI);
 }
 
+void JugadorManager::escucharGolpes() {
+  destello_.crear(world());
+  for (const auto& h : jugadores) {
+    GameObject* heroe = h.get();
+    SaludEntidad* salud = heroe ? heroe->getComponent<SaludEntidad>() : nullptr;
+    if (!salud) continue;
+    salud->OnDañoRecibido.connect(lifeToken(), [this, h] {
+      if (h && h.get() == jugadorActual.get()) destello_.golpe();
+    });
+  }
+}
+
 void JugadorManager::start() {
+  escucharGolpes();
   std::vector<Handle<GameObject>> posibles;
   for (const auto& h : jugadores)
     if (!esNoSeleccionable(h.get())) posibles.push_back(h);
@@ -66,6 +80,7 @@ void JugadorManager::start() {
 }
 
 void JugadorManager::update() {
+  destello_.actualizar(world().time().deltaTime);
   GameObject* actual = vivo(jugadorActual);
   if (!actual || !actual->activeInHierarchy()) ForzarCambioDeJugador();
   Input& input = world().service<Input>();

@@ -4,13 +4,15 @@
 
 #include "platform/engine.h"
 #include "platform/render/camera.h"
+#include "player/destello_golpe.h"
 
 namespace savia {
 
 // Decides which hero of the battle the player controls; the others go to
 // their companion bots. Q hands control to another hero at random, Tab flips
 // between each hero's two cameras, a fallen controlled hero gives way to the
-// first one left, and with no hero left two object lists are switched.
+// first one left, and with no hero left two object lists are switched. A hit
+// on the hero under control flashes the screen red with a thud.
 class JugadorManager : public Component {
   SAVIA_COMPONENT(JugadorManager)
  public:
@@ -29,6 +31,7 @@ class JugadorManager : public Component {
   SAVIA_FIELD(bool, usandoCamaraSecundaria) = false;
 
   GameObject* ObtenerJugadorActual() const { return jugadorActual.get(); }
+  const DestelloGolpe& Destello() const { return destello_; }
   // Player mode (true) or bot mode for one hero: every hero controller
   // (ControlHeroe) on it, its PlayerMovement when a controller leaves that to
   // us, its companion bot, agent and input map. A missing hero is ignored.
@@ -47,6 +50,9 @@ class JugadorManager : public Component {
   bool esNoSeleccionable(const GameObject* jugador) const;
   // Listed, allowed, still there and active in the hierarchy.
   bool esSeleccionable(const GameObject* jugador) const;
+  void escucharGolpes();
+
+  DestelloGolpe destello_;
 };
 
 }  // namespace savia

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/salud_entidad.h"
+#include "revival/aviso_en_pantalla.h"
 #include "revival/aviso_revivible.h"
 
 namespace savia {
@@ -50,8 +51,11 @@ void PostMuerteHandler::RevisarSalud() {
       instanciaPostMuerte = marca->handle();
   if (contadorPrefab) {
     const Transform& propia = contadorPrefab.get()->transform();
-    if (GameObject* cuenta = clonarActivo(world(), contadorPrefab, propia.position(), propia.rotation()))
+    if (GameObject* cuenta = clonarActivo(world(), contadorPrefab, propia.position(), propia.rotation())) {
       instanciaContador = cuenta->handle();
+      if (auto* texto = cuenta->getComponentInChildren<UiText>(true))
+        AvisoEnPantalla::sobreTexto(*texto, nombre() + " ha caído");
+    }
   }
   mostrarBoton(true);
   contadorRevivir = 0;
@@ -85,6 +89,7 @@ void PostMuerteHandler::update() {
   // above it.
   if (tiempoRestante <= kTimeEpsilon) {
     destruirInstancias();
+    AvisoEnPantalla::temporal(world(), nombre() + " se ha perdido");
     if (GameObject* heroe = jugador.get()) {
       for (SaludEntidad* salud : heroe->getComponentsInChildren<SaludEntidad>(true)) salud->AceptarDestruccion();
       world().destroy(*heroe);
@@ -100,6 +105,12 @@ void PostMuerteHandler::update() {
   } else {
     contadorRevivir = 0;
   }
+}
+
+std::string PostMuerteHandler::nombre() const {
+  if (!nombreHeroe.empty()) return nombreHeroe;
+  if (const GameObject* heroe = jugador.get()) return heroe->name();
+  return "Un héroe";
 }
 
 void PostMuerteHandler::destruirInstancias() {

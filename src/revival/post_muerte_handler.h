@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace savia {
 // for `tiempoParaDesaparecer` seconds an assigned hero standing by the marker
 // for `tiempoRevivir` seconds, or the button, brings it back at full health.
 // Past that the hero is removed for good. Sits on an object that stays
-// active while the hero is down.
+// active while the hero is down. The fall is said on screen ("NOMBRE ha
+// caído", over the countdown, both on dark panels) and so is the loss
+// ("NOMBRE se ha perdido").
 class PostMuerteHandler : public Component {
   SAVIA_COMPONENT(PostMuerteHandler)
  public:
@@ -30,6 +33,8 @@ class PostMuerteHandler : public Component {
   SAVIA_FIELD(Handle<UiButton>, botonRevivir);
   SAVIA_FIELD(Handle<GameObject>, efectoRevivirExistente);
   SAVIA_FIELD(float, duracionEfecto) = 2;
+  // The hero's name in the notices; empty: the hero object's name.
+  SAVIA_FIELD(std::string, nombreHeroe);
 
   static void reflect(Reflect<PostMuerteHandler>& r) {
     r.message<&PostMuerteHandler::RevivirJugador>("RevivirJugador")
@@ -53,6 +58,7 @@ class PostMuerteHandler : public Component {
   void mostrarBoton(bool visible);
   void destruirInstancias();
   bool alguienCerca() const;
+  std::string nombre() const;
 
   SAVIA_STATE(Handle<GameObject>, instanciaPostMuerte);
   SAVIA_STATE(Handle<GameObject>, instanciaContador);

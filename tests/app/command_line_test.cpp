@@ -56,6 +56,11 @@ TEST(CommandLineTest, EveryOptionIsRead) {
   ASSERT_TRUE(check) << error;
   EXPECT_EQ(check->check, "all");
   EXPECT_TRUE(defaults->check.empty());
+
+  auto stats = parseCommandLine({"--headless", "--frame-stats"}, error);
+  ASSERT_TRUE(stats) << error;
+  EXPECT_TRUE(stats->frameStats);
+  EXPECT_FALSE(defaults->frameStats);
 }
 
 TEST(CommandLineTest, BadCommandLinesAreRefusedWithTheReason) {
@@ -80,6 +85,8 @@ TEST(CommandLineTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--check"}, "--check needs a value"},
       {{"--check", ""}, "--check needs a scene name or path, or all"},
       {{"--screenshot", "a.png", "--headless"}, "--screenshot draws the run and cannot be combined with --headless"},
+      {{"--screenshot", "a.png", "--autoplay"},
+       "--screenshot pictures a fixed number of frames and cannot be combined with --autoplay"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/dump.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/data/asset_store.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/quality_settings.h"
+#include "platform/ui/ui_service.h"
 #include "support/world_fixture.h"
 
 namespace savia::test {
@@ -14,6 +23,17 @@ class PruebaVolcado : public Component {
   SAVIA_FIELD(std::vector<int>, numeros){1, 2};
 };
 SAVIA_REGISTER(PruebaVolcado)
+
+// Tuning and state apart, and a layer mask to name.
+class PruebaEstado : public Component {
+  SAVIA_COMPONENT(PruebaEstado)
+ public:
+  SAVIA_FIELD(float, velocidad) = 2;
+  SAVIA_FIELD(LayerMask, capas);
+  SAVIA_STATE(bool, atacando) = false;
+  SAVIA_STATE(Handle<GameObject>, objetivo);
+};
+SAVIA_REGISTER(PruebaEstado)
 
 using DumpTest = WorldTest;
 
@@ -56,6 +76,81 @@ TEST_F(DumpTest, ObjectsAppearInCreationOrderWithReferencesAsPaths) {
   world().step(0.5f);
   EXPECT_EQ(dumpWorld(world())["objects"][0]["components"][0]["fields"]["otro"], nullptr)
       << "a reference to a destroyed object reads as null";
+}
+
+TEST_F(DumpTest, RunTimeStateStandsApartFromTuningAndMasksReadAsLayerNames) {
+  GameObject& zombi = world().createObject("Zombi");
+  zombi.transform().setLocalScale({2, 3, 4});
+  auto& c = zombi.addComponent<PruebaEstado>();
+  const int enemigos = *world().layers().find("Enemigos");
+  c.capas = LayerMask{LayerMask::of(0).bits | LayerMask::of(enemigos).bits | LayerMask::of(30).bits};
+  c.atacando = true;
+  c.objetivo = zombi.handle();
+  world().step(0.1f);
+
+  const auto o = dumpWorld(world())["objects"][0];
+  EXPECT_EQ(o["localScale"], json::parse("[2.0, 3.0, 4.0]"));
+  const auto& comp = o["components"][0];
+  EXPECT_EQ(comp["fields"], json::parse(R"({"velocidad": 2.0, "capas": ["Default", "Enemigos", 30]})"))
+      << "tuning only; an unnamed layer keeps its number";
+  EXPECT_EQ(comp["state"], json::parse(R"({"atacando": true, "objetivo": "Zombi"})"));
+}
+
+TEST_F(DumpTest, ClonesOfOneTemplateHaveDistinctIds) {
+  GameObject& plantilla = world().createObject("Zombi");
+  world().instantiate(plantilla);
+  world().instantiate(plantilla);
+  world().step(0.1f);
+  std::set<std::uint64_t> ids;
+  int zombis = 0;
+  const auto dump = dumpWorld(world());
+  for (const auto& o : dump["objects"]) {
+    ids.insert(o["id"].get<std::uint64_t>());
+    zombis += o["name"].get<std::string>().rfind("Zombi", 0) == 0;
+  }
+  EXPECT_EQ(zombis, 3);
+  EXPECT_EQ(ids.size(), 3u) << "a tool can address the second clone by its id";
+}
+
+TEST_F(DumpTest, EngineStateOfBodiesAnimatorsSoundsCursorTimeAndQuality) {
+  GameObject& o = world().createObject("Heroe");
+  auto& body = o.addComponent<RigidBody>();
+  auto& animator = o.addComponent<Animator>();
+  std::string error;
+  animator.setController(world().service<AssetStore>().load<AnimatorController>("animation/ejemplo_zombie.json", error));
+  ASSERT_TRUE(error.empty()) << error;
+  auto& sonando = o.addComponent<AudioSource>();
+  auto& pausado = o.addComponent<AudioSource>();
+  Asset<AudioClip> clip;
+  clip.value = AudioClip::fromSamples("pitido", 1000, 1, std::vector<std::int16_t>(5000, 0));
+  clip.path = "pitido";
+  for (AudioSource* s : {&sonando, &pausado}) {
+    s->playOnAwake = false;
+    s->clip = clip;
+  }
+  world().step(0.1f);
+  body.setVelocity({1, 2, 3});
+  animator.setTrigger("EatTrigger");
+  sonando.play();
+  pausado.play();
+  pausado.pause();
+  world().service<UiService>().setCursor(CursorLockMode::Locked, false);
+  world().service<QualitySettings>();
+  world().setTimeScale(0.5f);
+
+  const auto dump = dumpWorld(world());
+  EXPECT_EQ(dump["timeScale"], 0.5);
+  EXPECT_EQ(dump["cursor"], json::parse(R"({"lockState": "Locked", "visible": false})"));
+  for (const char* key : {"globalTextureMipmapLimit", "shadows", "terrainDetailDensityScale", "vSyncCount", "qualityLevel",
+                          "targetFrameRate", "resolution", "fullScreenMode"})
+    EXPECT_TRUE(dump["quality"].contains(key)) << key;
+  const auto& comps = dump["objects"][0]["components"];
+  EXPECT_EQ(comps[0]["state"]["velocity"], json::parse("[1.0, 2.0, 3.0]"));
+  EXPECT_EQ(comps[1]["state"]["animator"]["parameters"]["EatTrigger"], true);
+  EXPECT_EQ(comps[1]["state"]["animator"]["states"][0]["name"], "Idle");
+  EXPECT_EQ(comps[2]["state"]["playing"], true);
+  EXPECT_EQ(comps[3]["state"]["playing"], false);
+  EXPECT_EQ(comps[3]["state"]["paused"], true);
 }
 
 }  // namespace

@@ -64,6 +64,20 @@ TEST_F(RunnerTest, WithoutATimeTheHeadlessRunPlaysTenSeconds) {
   EXPECT_FALSE(fs::exists(dir / "config" / "savia" / "prefs.json")) << "the demo changes no preference";
 }
 
+TEST_F(RunnerTest, FrameStatsReportTheLoadTheFirstFrameAndTheFrameTimesOnlyWhenAsked) {
+  RunResult r = run({"--headless", "--scene", "Demo", "--frames", "30", "--frame-stats"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.out.find("[INFO] Escena \"Demo\" cargada en "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[INFO] Primer fotograma a los "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Tiempos de fotograma: mediana "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" ms (30 fotogramas)\n"), std::string::npos) << r.out;
+
+  RunResult plain = run({"--headless", "--scene", "Demo", "--frames", "30"});
+  ASSERT_EQ(plain.exit, 0) << plain.err;
+  EXPECT_EQ(plain.out.find("cargada en"), std::string::npos) << "a plain headless log stays the same on every run";
+  EXPECT_EQ(plain.out.find("Tiempos de fotograma"), std::string::npos);
+}
+
 TEST_F(RunnerTest, ABadCommandLineExitsWithTwoAndSaysWhy) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--headless", "--nope"}, "savia: unknown option \"--nope\"\nusage: savia"},

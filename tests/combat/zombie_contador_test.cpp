@@ -38,7 +38,7 @@ TEST_F(ZombieContadorTest, AHitOfZeroStillPlaysTheSoundAndLogs) {
 
   contador(z).RecibirImpacto(0);
   EXPECT_TRUE(audio.isPlaying());
-  EXPECT_EQ(world().log().countCaptured(LogLevel::Info, "Vida zombie: 100"), 1);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Debug, "Vida zombie: 100"), 1);
 }
 
 TEST_F(ZombieContadorTest, ClampsBothWaysWithoutOverflow) {

@@ -68,13 +68,16 @@ class ControlledHeroTest : public E2eTest {
 
   static std::string jugadorActual(const json& d) {
     const json* gestor = objeto(d, kEquipo + "GestorJugadores");
-    return gestor ? componente(*gestor, "JugadorManager")->at("fields")["jugadorActual"].get<std::string>() : "";
+    return gestor ? componente(*gestor, "JugadorManager")->at("state")["jugadorActual"].get<std::string>() : "";
   }
-  static const json& campos(const json& d, const std::string& path, const std::string& type) {
-    static const json vacio = json::object();
+  // Tuning and run-time state of one component, side by side.
+  static json campos(const json& d, const std::string& path, const std::string& type) {
     const json* o = objeto(d, path);
     const json* c = o ? componente(*o, type) : nullptr;
-    return c ? c->at("fields") : vacio;
+    if (!c) return json::object();
+    json todos = c->at("fields");
+    todos.update(c->at("state"));
+    return todos;
   }
   static bool habilitado(const json& d, const std::string& path, const std::string& type) {
     const json* o = objeto(d, path);
@@ -126,8 +129,9 @@ TEST_F(ControlledHeroTest, TheKeysWalkJumpFireReloadSwitchGlideThrowAndPause) {
   hasta(66);
   EXPECT_GT(posicion(estado(), heroe).y, suelo + 0.5f) << "0.2 s after a 7 m/s jump";
 
-  // Firing: a zombie stands on the crosshair's line; the fire stick, held by
-  // the left button, spends seeds and the zombie's counter falls.
+  // Firing: a zombie stands on the crosshair's line; with the mouse taken
+  // (locked cursor), the fire stick, held by the left button, spends seeds
+  // and the zombie's counter falls.
   hasta(85);
   const glm::vec3 mira = camara.position() + plano(camara.forward()) * 9.f;
   std::vector<std::string> errores;

@@ -2,6 +2,8 @@
 // file and the fault; the game exits cleanly instead of crashing.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <string>
 
@@ -24,6 +26,9 @@ struct Dano {
   std::string (*aplicar)(const std::string& escena);
   const char* mensaje;  // part of the error line
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const Dano& c, std::ostream* os) { *os << c.nombre; }
+
 
 const Dano kDanos[] = {
     {"cut in half", [](const std::string& e) { return e.substr(0, e.size() / 2); }, "syntax error"},

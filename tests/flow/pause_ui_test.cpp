@@ -6,6 +6,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/physics/physics.h"
+#include "player/camera_look_input.h"
 #include "support/world_fixture.h"
 
 namespace savia::test {
@@ -39,6 +40,42 @@ class PauseUITest : public WorldTest {
   UiText* texto = nullptr;
   PauseUI* pausa = nullptr;
 };
+
+// The pause is read over a bright scene: dimmed behind the label, no
+// crosshair on top, a free cursor; resuming gives back the cursor it found.
+TEST_F(PauseUITest, ThePauseDimsTheSceneHidesTheCrosshairAndFreesTheCursor) {
+  GameObject& hud = world().createObject("HUD");
+  hud.addComponent<UiCanvas>().sortingOrder = 10;
+  texto->transform().setParent(&hud.transform());
+  GameObject& camara = world().createObject("Camara");
+  camara.addComponent<Camera>();
+  auto& rig = camara.addComponent<CameraLookInput>();
+  rig.playerBody = handleOf(&world().createObject("Heroe").transform());
+  rig.pivotNormal = rig.playerBody;
+  UiImage& puntero = world().createObject("Puntero").addComponent<UiImage>();
+  rig.punteroNormal = handleOf(&puntero);
+  frames(1);
+  ASSERT_TRUE(puntero.gameObject().activeSelf());
+  UiService& ui = world().service<UiService>();
+  ui.setCursor(CursorLockMode::Locked, false);
+
+  escape();
+  GameObject* fondo = pausa->Fondo();
+  ASSERT_NE(fondo, nullptr);
+  EXPECT_TRUE(fondo->activeInHierarchy());
+  EXPECT_EQ(fondo->getComponent<UiCanvas>()->sortingOrder, 9) << "just below the label's canvas";
+  EXPECT_LT(fondo->getComponent<UiImage>()->color.a, 1.f);
+  EXPECT_GT(fondo->getComponent<UiImage>()->color.a, 0.3f);
+  EXPECT_FALSE(puntero.gameObject().activeSelf()) << "no crosshair over the pause";
+  EXPECT_EQ(ui.cursor().lockState, CursorLockMode::None);
+  EXPECT_TRUE(ui.cursor().visible);
+
+  escape();
+  EXPECT_FALSE(fondo->activeInHierarchy());
+  EXPECT_TRUE(puntero.gameObject().activeSelf()) << "the rig shows it again";
+  EXPECT_EQ(ui.cursor().lockState, CursorLockMode::Locked);
+  EXPECT_FALSE(ui.cursor().visible);
+}
 
 TEST_F(PauseUITest, EscapePausesAndTheNextEscapeResumes) {
   EXPECT_FALSE(texto->gameObject().activeSelf()) << "hidden before the first frame";

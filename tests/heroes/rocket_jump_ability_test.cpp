@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "heroes/rushback_fixture.h"
 #include "platform/physics/physics_service.h"
 
@@ -28,6 +30,9 @@ struct CasoCaida {
   float masa;
   float veces;  // times the normal gravity
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const CasoCaida& c, std::ostream* os) { *os << c.fps << " fps, masa " << c.masa; }
+
 
 class RocketJumpCaida : public RocketJumpTest, public ::testing::WithParamInterface<CasoCaida> {};
 

@@ -249,6 +249,84 @@ TEST_F(CameraLookInputTest, TheMouseTurnsWhileTheLeftButtonIsHeldOnTheRightHalf)
   EXPECT_NEAR(yaw(r), 8, 1e-3f) << "left half";
 }
 
+// Desktop: with the cursor locked the mouse looks without a button, at a
+// quarter of the drag's turn per pixel.
+TEST_F(CameraLookInputTest, ALockedCursorLooksWithoutAButtonAtTheMouseScale) {
+  Rig r = rig();
+  Input& in = world().service<Input>();
+  world().service<UiService>().setCursor(CursorLockMode::Locked, false);
+  in.mouseMotionEvent({10, 5});
+  frames(1, kDt);
+  EXPECT_NEAR(yaw(r), 2, 1e-3f) << "0.2 degrees a pixel at the default sensitivity";
+  EXPECT_NEAR(r.look->xRotation, -1, 1e-3f);
+  in.mouseMotionEvent({-100, 0});
+  frames(1, kDt);
+  EXPECT_NEAR(yaw(r), -18, 1e-3f) << "a 100-pixel move turns 20 degrees, not 80";
+}
+
+// Every hero carries a rig; only the one the player looks through turns its
+// hero (the character switching turns the others' cameras off).
+TEST_F(CameraLookInputTest, ARigWhoseCamerasAreOffLeavesItsHeroAlone) {
+  Rig r = rig();
+  r.principal->setEnabled(false);
+  world().service<UiService>().setCursor(CursorLockMode::Locked, false);
+  world().service<Input>().mouseMotionEvent({50, 20});
+  frames(1, kDt);
+  EXPECT_NEAR(yaw(r), 0, 1e-3f);
+  EXPECT_NEAR(r.look->xRotation, 0, 1e-3f);
+  arrastre(0, {900, 300}, {20, 0});
+  EXPECT_NEAR(yaw(r), 0, 1e-3f) << "nor does a touch drag";
+  r.principal->setEnabled(true);
+  arrastre(1, {900, 300}, {20, 0});
+  EXPECT_NEAR(yaw(r), 16, 1e-3f);
+}
+
+// A press on an on-screen control is a click on it, not a look; a click on
+// the scene takes the mouse, a drag does not.
+TEST_F(CameraLookInputTest, AClickOnTheSceneTakesTheMouseAndAPressOnAControlNeverLooks) {
+  Rig r = rig();
+  GameObject& lienzo = world().createObject("Botones");
+  lienzo.addComponent<UiCanvas>();
+  GameObject& boton = world().createObject("Boton", &lienzo.transform());
+  auto& rect = boton.addComponent<UiRect>();
+  rect.anchorMin = rect.anchorMax = {0, 0};
+  rect.anchoredPosition = {1000, 300};
+  rect.sizeDelta = {100, 100};
+  boton.addComponent<UiImage>();
+  boton.addComponent<UiButton>();
+  UiService& ui = world().service<UiService>();
+  Input& in = world().service<Input>();
+
+  in.mouseMoveEvent({1000, 300});
+  frames(1, kDt);
+  in.mouseButtonEvent(0, true);
+  frames(1, kDt);
+  in.mouseMoveEvent({1030, 300});
+  frames(1, kDt);
+  EXPECT_NEAR(yaw(r), 0, 1e-3f) << "a drag that began on a button does not look";
+  in.mouseButtonEvent(0, false);
+  frames(1, kDt);
+  EXPECT_EQ(ui.cursor().lockState, CursorLockMode::None) << "nor does it take the mouse";
+
+  in.mouseMoveEvent({800, 300});
+  frames(1, kDt);
+  in.mouseButtonEvent(0, true);
+  frames(1, kDt);
+  in.mouseMoveEvent({860, 300});
+  frames(1, kDt);
+  in.mouseButtonEvent(0, false);
+  frames(1, kDt);
+  EXPECT_GT(yaw(r), 40) << "a drag on the scene looks as a touch drag would";
+  EXPECT_EQ(ui.cursor().lockState, CursorLockMode::None) << "a drag is not a click";
+
+  in.mouseButtonEvent(0, true);
+  frames(1, kDt);
+  in.mouseButtonEvent(0, false);
+  frames(1, kDt);
+  EXPECT_EQ(ui.cursor().lockState, CursorLockMode::Locked) << "a click on the scene takes the mouse";
+  EXPECT_FALSE(ui.cursor().visible);
+}
+
 TEST_F(CameraLookInputTest, ZoomAndTheSecondaryCameraScaleTheSensitivity) {
   struct Caso {
     bool zoom, secundaria;

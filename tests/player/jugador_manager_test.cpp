@@ -8,6 +8,7 @@
 #include "heroes/vornak_shoot.h"
 #include "platform/navigation/navigation.h"
 #include "player/input_fixture.h"
+#include "platform/audio/audio_source.h"
 #include "player/jugador_manager.h"
 #include "player/player_movement.h"
 
@@ -352,6 +353,37 @@ TEST_F(JugadorManagerTest, TheVornakShooterSwitchesItsOwnMovement) {
   EXPECT_FALSE(movimiento.enabled());
   JugadorManager::ConfigurarJugador(h.o, true);
   EXPECT_TRUE(movimiento.enabled());
+}
+
+// A hit on the hero under control shows: a red flash that fades out within
+// its time, and a thud; a hit on a hero under a bot shows nothing.
+TEST_F(JugadorManagerTest, AHitOnTheControlledHeroFlashesTheScreenRed) {
+  Heroe a = heroe("A", 0);
+  Heroe b = heroe("B", 5);
+  a.o->addComponent<SaludEntidad>();
+  b.o->addComponent<SaludEntidad>();
+  JugadorManager& m = manager();
+  frames(1);
+  const int actual = indiceActual(m);
+  ASSERT_GE(actual, 0);
+  GameObject* controlado = heroes[static_cast<std::size_t>(actual)].o;
+  GameObject* otro = heroes[static_cast<std::size_t>(1 - actual)].o;
+  EXPECT_EQ(m.Destello().opacidad(), 0);
+
+  otro->getComponent<SaludEntidad>()->RecibirDaño(5);
+  EXPECT_EQ(m.Destello().opacidad(), 0) << "a bot's hero is not the player's";
+  controlado->getComponent<SaludEntidad>()->RecibirDaño(5);
+  EXPECT_FLOAT_EQ(m.Destello().opacidad(), DestelloGolpe::kOpacidad);
+  GameObject* destello = m.Destello().objeto();
+  ASSERT_NE(destello, nullptr);
+  UiImage* imagen = destello->getComponent<UiImage>();
+  EXPECT_TRUE(imagen->isActiveAndEnabled());
+  EXPECT_EQ(imagen->color.r, 1);
+  EXPECT_EQ(imagen->color.g, 0);
+  EXPECT_EQ(destello->getComponent<AudioSource>()->oneShots().size(), 1u) << "and a thud";
+  frames(30);  // half a second: past the fade
+  EXPECT_EQ(m.Destello().opacidad(), 0);
+  EXPECT_FALSE(imagen->enabled()) << "gone between hits";
 }
 
 }  // namespace

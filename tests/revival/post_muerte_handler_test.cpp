@@ -74,6 +74,38 @@ class PostMuerteHandlerTest : public CombatTest {
   PostMuerteHandler* handler = nullptr;
 };
 
+// The texts a player reads: who fell, over a countdown on a dark panel, and
+// who was lost once the countdown ran out.
+TEST_F(PostMuerteHandlerTest, TheFallAndTheLossAreSaidOnScreenOnDarkPanels) {
+  handler->nombreHeroe = "Skrit";
+  caer();
+  frames(1);
+  GameObject* contador = handler->InstanciaContador();
+  ASSERT_NE(contador, nullptr);
+  UiText* texto = contador->getComponentInChildren<UiText>(true);
+  ASSERT_NE(texto->gameObject().getComponent<UiImage>(), nullptr) << "the countdown gets a panel behind it";
+  EXPECT_LT(texto->gameObject().getComponent<UiImage>()->color.r, 0.2f);
+  std::string avisos;
+  for (UiText* t : contador->getComponentsInChildren<UiText>(true)) avisos += t->text + "|";
+  EXPECT_NE(avisos.find("Skrit ha caído|"), std::string::npos) << avisos;
+  EXPECT_EQ(cuenta(), "Tiempo restante: 15") << "the countdown line itself is unchanged";
+
+  frames(15 * 32);
+  GameObject* perdido = world().find("AvisoHeroe");
+  ASSERT_NE(perdido, nullptr);
+  EXPECT_EQ(perdido->getComponentInChildren<UiText>()->text, "Skrit se ha perdido");
+  frames(5 * 32);
+  EXPECT_EQ(world().find("AvisoHeroe"), nullptr) << "the notice leaves by itself";
+}
+
+TEST_F(PostMuerteHandlerTest, WithoutANameTheNoticeUsesTheHeroObjectsName) {
+  caer();
+  frames(1);
+  std::string avisos;
+  for (UiText* t : handler->InstanciaContador()->getComponentsInChildren<UiText>(true)) avisos += t->text + "|";
+  EXPECT_NE(avisos.find("Heroe ha caído|"), std::string::npos) << avisos;
+}
+
 TEST_F(PostMuerteHandlerTest, BeforeAnyFallTheButtonAndEffectAreHiddenAndHitsChangeNothing) {
   EXPECT_FALSE(boton->gameObject().activeSelf());
   EXPECT_FALSE(efecto->activeSelf());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 #include <string>
 
@@ -170,6 +172,9 @@ struct CasoAnillo {
   int saludZombieEsperada;  // zombie counter after the slam
   int dañosRecibidos = -1;  // RecibirDaño calls seen by the friendly health; -1: not checked
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const CasoAnillo& c, std::ostream* os) { *os << c.nombre; }
+
 
 class BruthornAnilloTest : public ZombieTest, public ::testing::WithParamInterface<CasoAnillo> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -110,6 +112,9 @@ struct CasoRetirada {
   double retirado;  // seconds after the first contact
   float vidaHeroe;  // after removal
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const CasoRetirada& c, std::ostream* os) { *os << c.nombre; }
+
 class KamikazeRetiradaTest : public KamikazeTest, public ::testing::WithParamInterface<CasoRetirada> {};
 
 TEST_P(KamikazeRetiradaTest, IsRemovedWhenTheExplosionClipIsOver) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ struct CasoBusqueda {
   int prioridadPlayer = 10;
   std::string esperado;  // "" = no target
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const CasoBusqueda& c, std::ostream* os) { *os << c.nombre; }
+
 
 class ZombieBusquedaTest : public ZombieTest, public ::testing::WithParamInterface<CasoBusqueda> {};
 
@@ -197,6 +202,9 @@ struct CasoGolpe {
   double golpeTras;  // seconds into the bite
   float vidaEsperada;
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const CasoGolpe& c, std::ostream* os) { *os << "golpe a los " << c.golpeTras << " s"; }
+
 class ZombieGolpeDuranteMordidaTest : public ZombieMordidaTest, public ::testing::WithParamInterface<CasoGolpe> {};
 
 TEST_P(ZombieGolpeDuranteMordidaTest, AHitCancelsTheDamageOnlyBeforeItLandsAndTheCooldownKeepsTheBiteStart) {
@@ -226,6 +234,9 @@ struct CasoDano {
   float vidaEsperada;
   int contadorEsperado;  // ZombieContador.salud of the target, when it has one
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const CasoDano& c, std::ostream* os) { *os << c.nombre; }
+
 
 class ZombieDanoMordidaTest : public ZombieTest, public ::testing::WithParamInterface<CasoDano> {};
 

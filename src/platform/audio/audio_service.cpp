@@ -13,7 +13,7 @@ AudioService::AudioService(World& world) : Service(world) {
   if (!world.headless()) {
     std::string error;
     backend_ = OpenALBackend::openDevice(error);
-    if (!backend_) world.log().warning("No sound device ({0}): the game runs without sound", error);
+    if (!backend_) world.log().warning("No hay dispositivo de sonido ({0}): el juego sigue sin sonido", error);
   }
   if (!backend_) backend_ = std::make_unique<SilentAudioBackend>();
 }

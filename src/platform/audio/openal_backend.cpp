@@ -5,7 +5,11 @@
 #include <AL/alext.h>
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "platform/audio/audio_clip.h"
@@ -43,6 +47,29 @@ bool loopbackApi(LoopbackApi& api) {
   return api.open && api.supported && api.render;
 }
 
+// Sends standard error to /dev/null while it lives.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 bool OpenALBackend::loopbackAvailable() {
@@ -51,15 +78,22 @@ bool OpenALBackend::loopbackAvailable() {
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::openDevice(std::string& error, int maxVoices) {
-  ALCdevice* dev = alcOpenDevice(nullptr);
+  ALCdevice* dev = nullptr;
+  ALCcontext* ctx = nullptr;
+  {
+    // OpenAL and ALSA print their own findings on standard error while they
+    // look for a device; a machine without a sound card gets our one warning.
+    QuietStandardError quiet;
+    dev = alcOpenDevice(nullptr);
+    if (dev) ctx = alcCreateContext(dev, nullptr);
+  }
   if (!dev) {
-    error = "the default OpenAL device cannot be opened";
+    error = "no se pudo abrir el dispositivo OpenAL por defecto";
     return nullptr;
   }
-  ALCcontext* ctx = alcCreateContext(dev, nullptr);
   if (!ctx) {
     alcCloseDevice(dev);
-    error = "no OpenAL context can be created on the default device";
+    error = "no se pudo crear un contexto OpenAL en el dispositivo por defecto";
     return nullptr;
   }
   std::unique_ptr<OpenALBackend> b(new OpenALBackend());

@@ -27,6 +27,7 @@ using json = nlohmann::json;
 class Component;
 class LoadContext;
 class CloneContext;
+struct LayerMask;
 
 // Tuning is set by level files; state is what the component keeps while it
 // runs. Both are cloned and dumped; only tuning may be loaded.
@@ -49,6 +50,9 @@ class FieldInfo {
   // "2" an element, "2/campo" a record's field in it), or null when there is
   // none (late references find their slot again through it).
   virtual void* locate(void* owner, std::string_view path) const = 0;
+  // The field's value when it is a layer mask (tools show its layers by
+  // name), else null.
+  virtual const LayerMask* layerMask(const void* /*owner*/) const { return nullptr; }
 
  private:
   std::string name_;
@@ -163,6 +167,10 @@ class MemberField final : public FieldInfo {
   }
   void* locate(void* owner, std::string_view path) const override {
     return locateField(static_cast<C*>(owner)->*member_, path);
+  }
+  const LayerMask* layerMask(const void* owner) const override {
+    if constexpr (std::is_same_v<M, LayerMask>) return &(static_cast<const C*>(owner)->*member_);
+    else return nullptr;
   }
 
  private:

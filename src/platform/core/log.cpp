@@ -6,6 +6,7 @@ namespace savia {
 
 std::string_view logLevelTag(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "[DEBUG]";
     case LogLevel::Info: return "[INFO]";
     case LogLevel::Warning: return "[WARN]";
     case LogLevel::Error: return "[ERROR]";
@@ -41,10 +42,11 @@ void Log::emitFormatted(LogLevel level, std::string_view format, fmt::format_arg
 }
 
 void Log::emit(LogLevel level, std::string_view text) {
-  if (console_ || file_) {
+  const bool console = onConsole(level);
+  if (console || file_) {
     line_.clear();
     fmt::format_to(fmt::appender(line_), "{} {}\n", logLevelTag(level), text);
-    if (console_) std::fwrite(line_.data(), 1, line_.size(), stdout);
+    if (console) std::fwrite(line_.data(), 1, line_.size(), stdout);
     if (file_) {
       std::fwrite(line_.data(), 1, line_.size(), file_);
       std::fflush(file_);

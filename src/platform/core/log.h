@@ -12,14 +12,16 @@
 
 namespace savia {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug lines are for whoever reads the log file (per-hit details and the
+// like); the console shows them only when asked.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogLine {
   LogLevel level;
   std::string text;
 };
 
-std::string_view logLevelTag(LogLevel level);  // "[INFO]", "[WARN]", "[ERROR]"
+std::string_view logLevelTag(LogLevel level);  // "[DEBUG]", "[INFO]", "[WARN]", "[ERROR]"
 
 // The engine log. Messages use positional placeholders ("{0}", "{1}") and the
 // engine's default text form for vectors. Sinks: the console, an optional log
@@ -32,6 +34,8 @@ class Log {
   Log& operator=(const Log&) = delete;
 
   template <class... A>
+  void debug(std::string_view format, const A&... args) { write(LogLevel::Debug, format, args...); }
+  template <class... A>
   void info(std::string_view format, const A&... args) { write(LogLevel::Info, format, args...); }
   template <class... A>
   void warning(std::string_view format, const A&... args) { write(LogLevel::Warning, format, args...); }
@@ -40,7 +44,7 @@ class Log {
 
   template <class... A>
   void write(LogLevel level, std::string_view format, const A&... args) {
-    if (!console_ && !file_ && !capture_) return;  // nobody would read it
+    if (!wanted(level)) return;  // nobody would read it
     if constexpr (sizeof...(A) == 0) {
       emit(level, format);
     } else {
@@ -53,6 +57,10 @@ class Log {
   }
 
   void setConsole(bool on) { console_ = on; }
+  // The least level printed on the console (Info by default); the file and
+  // the capture take every line.
+  void setConsoleLevel(LogLevel least) { consoleLevel_ = least; }
+  LogLevel consoleLevel() const { return consoleLevel_; }
   bool openFile(const std::string& path);  // false (and a warning) when it cannot be opened
   void setCapture(bool on) { capture_ = on; }
   const std::vector<LogLine>& captured() const { return captured_; }
@@ -62,10 +70,13 @@ class Log {
   bool hasCaptured(std::string_view fragment) const;
 
  private:
+  bool onConsole(LogLevel level) const { return console_ && level >= consoleLevel_; }
+  bool wanted(LogLevel level) const { return onConsole(level) || file_ || capture_; }
   void emitFormatted(LogLevel level, std::string_view format, fmt::format_args args);
   void emit(LogLevel level, std::string_view text);
 
   bool console_ = true;
+  LogLevel consoleLevel_ = LogLevel::Info;
   bool capture_ = true;
   std::FILE* file_ = nullptr;
   std::vector<LogLine> captured_;

@@ -4,7 +4,8 @@
 
 namespace savia {
 
-GameObject::GameObject(World& world, std::string name) : world_(world), transform_(*this), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(world), id_(world.nextObjectId_++), transform_(*this), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

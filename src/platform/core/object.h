@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ class GameObject {
   Handle<GameObject> handle() { return Handle<GameObject>(this, life_); }
   const LifeToken& lifeToken() const { return life_; }
 
+  // Unique within its world, given in creation order from 1 (templates and
+  // clones included): what tells two objects of one name apart.
+  std::uint64_t id() const { return id_; }
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
@@ -118,6 +122,7 @@ class GameObject {
   }
 
   World& world_;
+  std::uint64_t id_;
   LifeToken life_;
   Transform transform_;
   std::string name_;

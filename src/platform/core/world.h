@@ -212,6 +212,7 @@ class World {
   LayerNames layers_;
   RoutineScheduler scheduler_;
 
+  std::uint64_t nextObjectId_ = 1;  // every object made in this world gets the next
   std::vector<std::unique_ptr<GameObject>> objects_;     // scene and detached objects
   std::vector<Component*> components_;                   // creation order; null = removed
   // Those of components_ whose type has each frame hook, in the same order.

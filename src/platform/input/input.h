@@ -73,6 +73,7 @@ class Input : public Service {
 
   bool getMouseButton(int button) const;
   bool getMouseButtonDown(int button) const;
+  bool anyMouseButtonDown() const { return buttonsPressed_ != 0; }
   bool getMouseButtonUp(int button) const;
   glm::vec2 mousePosition() const { return mousePosition_; }
   glm::vec2 mouseDelta() const { return mouseDelta_; }  // pixels this frame

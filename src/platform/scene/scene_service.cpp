@@ -1,5 +1,7 @@
 #include "platform/scene/scene_service.h"
 
+#include <chrono>
+
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/scene_loader.h"
@@ -13,6 +15,10 @@ struct DepthScope {
   DepthScope& operator=(const DepthScope&) = delete;
   int& depth_;
 };
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 }  // namespace
 
 SceneService::SceneService(World& world) : Service(world, ServiceStage::Scenes) {}
@@ -57,7 +63,9 @@ bool SceneService::request(std::string_view nameOrPath, LoadSceneMode mode, bool
   if (!path) return false;
   // Read and check the whole file before touching the current scene or an
   // earlier request: a refusal changes nothing.
+  const auto readStart = std::chrono::steady_clock::now();
   SceneLoadResult loaded = loadSceneFile(world(), *path);
+  const double readSeconds = secondsSince(readStart);
   if (!loaded.ok) {
     for (auto& e : loaded.errors) world().log().error("{0}", e);
     world().log().error("No se pudo cargar la escena \"{0}\"; la escena actual sigue", nameOrPath);
@@ -65,13 +73,13 @@ bool SceneService::request(std::string_view nameOrPath, LoadSceneMode mode, bool
   }
   const std::string name = path->stem().string();
   if (now && !world().componentCodeRunning() && entering_ == 0) {
-    enter(name, mode, loaded.roots);
+    enter(name, mode, loaded.roots, readSeconds);
     return true;
   }
   // Swapping now would free objects whose code is running: keep the checked
   // objects aside and swap at the end of the frame.
   dropRequest();
-  Request req{name, mode, {}};
+  Request req{name, mode, {}, readSeconds};
   for (GameObject* root : loaded.roots) req.prepared.push_back(root->handle());
   request_ = std::move(req);
   return true;
@@ -92,16 +100,19 @@ void SceneService::endFrame() {
   roots.reserve(req.prepared.size());
   for (auto& root : req.prepared)
     if (GameObject* o = root.get()) roots.push_back(o);
-  enter(req.name, req.mode, roots);
+  enter(req.name, req.mode, roots, req.readSeconds);
 }
 
-void SceneService::enter(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots) {
+void SceneService::enter(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots,
+                         double readSeconds) {
   DepthScope entering(entering_);
+  const auto enterStart = std::chrono::steady_clock::now();
   if (mode == LoadSceneMode::Single) {
     world().unloadScene();
     world().setSceneOfNewObjects(name);
   }
   world().enterScene(name, roots);
+  lastLoadSeconds_ = readSeconds + secondsSince(enterStart);
   sceneLoaded_.emit(name, mode);
 }
 

@@ -37,6 +37,9 @@ class SceneService : public Service {
   const std::string& activeSceneName() const;
   // Raised after a scene entered the world and every service heard of it.
   Signal<const std::string&, LoadSceneMode>& onSceneLoaded() { return sceneLoaded_; }
+  // Wall-clock seconds the last scene entered took: reading and checking its
+  // file plus bringing its objects in (the frame in between not counted).
+  double lastLoadSeconds() const { return lastLoadSeconds_; }
   // The file of a scene given by name ("Nivel1") or by a path to a .json file.
   std::optional<std::filesystem::path> resolveScene(std::string_view nameOrPath) const;
 
@@ -48,15 +51,17 @@ class SceneService : public Service {
     std::string name;
     LoadSceneMode mode;
     std::vector<Handle<GameObject>> prepared;  // its detached roots
+    double readSeconds = 0;
   };
   std::optional<std::filesystem::path> resolveOrLog(std::string_view nameOrPath) const;
   // Reads and checks the file; enters it now when `now` and nothing is
   // running, else keeps it as the frame's request. False on any error.
   bool request(std::string_view nameOrPath, LoadSceneMode mode, bool now);
   void dropRequest();
-  void enter(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots);
+  void enter(const std::string& name, LoadSceneMode mode, const std::vector<GameObject*>& roots, double readSeconds);
 
   std::optional<Request> request_;
+  double lastLoadSeconds_ = 0;
   int entering_ = 0;  // above 0 while a scene enters: its hooks may ask for another
   Signal<const std::string&, LoadSceneMode> sceneLoaded_;
 };

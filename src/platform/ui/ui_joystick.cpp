@@ -60,14 +60,14 @@ void UiJoystick::endDrag() {
   dragValue_ = glm::vec2(0);
 }
 
-void UiJoystick::refresh(const Input& input) {
+void UiJoystick::refresh(const Input& input, bool cursorLocked) {
   if (dragging_) {
     value_ = dragValue_;
   } else {
     auto held = [&](const KeyCode& k) { return k.name != "None" && input.getKey(k.name); };
     glm::vec2 keys((held(keyRight) ? 1.f : 0.f) - (held(keyLeft) ? 1.f : 0.f), (held(keyUp) ? 1.f : 0.f) - (held(keyDown) ? 1.f : 0.f));
     glm::vec2 bound = shape(keys);
-    if (mouseButton >= 0 && input.getMouseButton(mouseButton)) {
+    if (cursorLocked && mouseButton >= 0 && input.getMouseButton(mouseButton)) {
       const glm::vec2 m = glm::clamp(mouseButtonValue, glm::vec2(-1), glm::vec2(1));
       if (glm::dot(m, m) > glm::dot(bound, bound)) bound = m;
     }

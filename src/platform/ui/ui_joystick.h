@@ -16,7 +16,9 @@ constexpr std::array<std::string_view, 3> enumNames(UiAxisOptions) { return {"Bo
 // offset from the stick's pivot over `handleRange` pixels (times the canvas
 // scale), at most length 1, zero inside the dead zone. On desktop the stick
 // may also follow four keys or a mouse button, so keyboard-and-mouse players
-// drive the components that read it.
+// drive the components that read it. The mouse button counts only while the
+// cursor is locked (the player aims with the mouse): with a free cursor a
+// click belongs to whatever the pointer is on.
 class UiJoystick : public Component {
   SAVIA_COMPONENT(UiJoystick)
  public:
@@ -48,7 +50,7 @@ class UiJoystick : public Component {
   void drag(const glm::vec2& screenPoint);
   void endDrag();
   // Once per frame, after pointers: combines drag, bindings and set value.
-  void refresh(const class Input& input);
+  void refresh(const class Input& input, bool cursorLocked);
   glm::vec2 shape(glm::vec2 v) const;
   void moveHandle();
 

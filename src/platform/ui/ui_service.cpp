@@ -45,14 +45,29 @@ EventSystem* UiService::eventSystem() const {
 
 // Order and hit testing ------------------------------------------------------------
 
+bool UiService::isHiddenTouchControl(const GameObject& o, const std::vector<const UiCanvas*>& canvasesWithSticks) const {
+  for (UiJoystick* j : o.getComponents<UiJoystick>())
+    if (j->enabled()) return true;
+  for (UiButton* b : o.getComponents<UiButton>())
+    if (b->enabled())
+      return std::find(canvasesWithSticks.begin(), canvasesWithSticks.end(), uiCanvasOf(o)) != canvasesWithSticks.end();
+  return false;
+}
+
 std::vector<GameObject*> UiService::drawOrder() const {
   std::vector<UiCanvas*> canvases;
   for (UiCanvas* c : world().findObjectsOfType<UiCanvas>())
     if (uiCanvasOf(c->gameObject()) == c) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(), [](UiCanvas* a, UiCanvas* b) { return a->sortingOrder < b->sortingOrder; });
+  const bool hideTouch = !touchControlsShown();
+  std::vector<const UiCanvas*> canvasesWithSticks;
+  if (hideTouch)
+    for (const auto& h : sticks_)
+      if (const UiJoystick* j = h.get()) canvasesWithSticks.push_back(uiCanvasOf(j->gameObject()));
   std::vector<GameObject*> out;
   std::function<void(GameObject&)> visit = [&](GameObject& o) {
     if (!o.activeInHierarchy() || o.isDestroyed()) return;
+    if (hideTouch && isHiddenTouchControl(o, canvasesWithSticks)) return;
     out.push_back(&o);
     for (Transform* child : o.transform().children()) visit(child->gameObject());
   };
@@ -86,7 +101,7 @@ GameObject* UiService::hitTest(const glm::vec2& p) const {
 
 // The nearest button or stick on the hit object or above it: a pointer that
 // lands on a button's label presses the button.
-Component* UiService::handlerAt(const glm::vec2& p) const {
+Component* UiService::controlAt(const glm::vec2& p) const {
   GameObject* hit = hitTest(p);
   for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
     if (UiButton* b = enabledComponent<UiButton>(t->gameObject())) return b;
@@ -106,7 +121,7 @@ UiService::Pointer* UiService::findPointer(bool mouse, int finger) {
 void UiService::pointerDown(bool mouse, int finger, const glm::vec2& p) {
   if (findPointer(mouse, finger)) pointerUp(mouse, finger, p, true);  // a lost release
   Pointer ptr{mouse, finger, {}};
-  Component* h = handlerAt(p);
+  Component* h = controlAt(p);
   EventSystem* es = eventSystem();
   if (auto* stick = dynamic_cast<UiJoystick*>(h)) {
     if (!stick->isDragging()) {  // one pointer per stick
@@ -141,7 +156,7 @@ void UiService::pointerUp(bool mouse, int finger, const glm::vec2& p, bool cance
   } else if (auto* button = dynamic_cast<UiButton*>(pressed)) {
     button->pressedBy_ = std::max(0, button->pressedBy_ - 1);
     // A click is a press and a release on the same button.
-    if (!canceled && handlerAt(p) == button) button->click();
+    if (!canceled && controlAt(p) == button) button->click();
   }
 }
 
@@ -204,16 +219,22 @@ void UiService::applyScripted(const ScriptedUiEvent& e) {
   }
 }
 
+void UiService::followControlScheme(const Input& input) {
+  if (input.touchCount() > 0) touchSeen_ = true;
+  else if (input.anyKeyDown() || input.anyMouseButtonDown()) touchSeen_ = false;
+}
+
 void UiService::beginFrame() {
   labels_.clear();
   Input& input = world().service<Input>();
+  followControlScheme(input);
   for (const ScriptedUiEvent& e : input.uiEvents()) applyScripted(e);
   processPointers();
 
   std::erase_if(sticks_, [](const Handle<UiJoystick>& h) { return !h; });
   std::erase_if(eventSystems_, [](const Handle<EventSystem>& h) { return !h; });
   for (std::size_t i = 0; i < sticks_.size(); ++i)
-    if (UiJoystick* s = sticks_[i].get(); s && s->isActiveAndEnabled()) s->refresh(input);
+    if (UiJoystick* s = sticks_[i].get(); s && s->isActiveAndEnabled()) s->refresh(input, cursor_.lockState == CursorLockMode::Locked);
 
   if (EventSystem* es = eventSystem())
     if (GameObject* sel = es->selected(); sel && sel->activeInHierarchy() && input.getKeyDown(es->submitKey.name))

@@ -16,6 +16,7 @@ class GameObject;
 class Component;
 class UiJoystick;
 class EventSystem;
+class UiCanvas;
 struct ScriptedUiEvent;
 
 enum class CursorLockMode { None, Locked, Confined };
@@ -55,6 +56,13 @@ class UiService : public Service {
   void label(const GuiRect& rect, std::string text, int fontSize = 14, Color color = Color::white());
   const std::vector<UiLabel>& labels() const { return labels_; }
 
+  // The on-screen touch controls (every stick, and the buttons of a canvas
+  // that holds a stick) are shown once a touch is seen and hidden while the
+  // keyboard and a locked mouse play: hidden, they are neither drawn nor hit,
+  // though their key bindings still work. A key or mouse button pressed
+  // hides them again.
+  bool touchControlsShown() const { return touchSeen_ || cursor_.lockState != CursorLockMode::Locked; }
+
   // Active objects of enabled canvases, in draw order (canvases by sorting
   // order, then hierarchy order: parents before children).
   std::vector<GameObject*> drawOrder() const;
@@ -62,6 +70,9 @@ class UiService : public Service {
   // or text with raycastTarget, a button or a stick, not inside a group that
   // lets pointers through), or null.
   GameObject* hitTest(const glm::vec2& screenPoint) const;
+  // The button or stick a pointer at that point would press (on the hit
+  // object or above it), or null.
+  Component* controlAt(const glm::vec2& screenPoint) const;
 
   void beginFrame() override;
 
@@ -82,11 +93,13 @@ class UiService : public Service {
   void pointerMove(bool mouse, int finger, const glm::vec2& p);
   void pointerUp(bool mouse, int finger, const glm::vec2& p, bool canceled);
   Pointer* findPointer(bool mouse, int finger);
-  Component* handlerAt(const glm::vec2& p) const;
   void applyScripted(const ScriptedUiEvent& e);
   void processPointers();
+  void followControlScheme(const class Input& input);
+  bool isHiddenTouchControl(const GameObject& o, const std::vector<const UiCanvas*>& canvasesWithSticks) const;
 
   Cursor cursor_;
+  bool touchSeen_ = false;
   std::vector<UiLabel> labels_;
   std::vector<Pointer> pointers_;
   std::vector<Handle<UiJoystick>> sticks_;

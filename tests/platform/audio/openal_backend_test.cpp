@@ -165,7 +165,7 @@ TEST(OpenALDevice, WindowedWorldWithoutSoundCardRunsSilentWithOneWarning) {
   AudioService& audio = w.service<AudioService>();
   // Either a real device opened, or the game runs silent and says so once.
   if (audio.backend().name() == "silent")
-    EXPECT_EQ(w.log().countCaptured(LogLevel::Warning, "No sound device"), 1);
+    EXPECT_EQ(w.log().countCaptured(LogLevel::Warning, "No hay dispositivo de sonido"), 1);
   else
     EXPECT_EQ(audio.backend().name(), "openal");
   std::filesystem::remove_all(o.prefsDir);

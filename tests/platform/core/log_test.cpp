@@ -62,5 +62,30 @@ TEST(LogTest, LevelsCaptureAndTheLogFileGetTaggedLines) {
   std::filesystem::remove(file);
 }
 
+// The console shows lines from its least level up; the file and the capture
+// take all of them, debug lines too.
+TEST(LogTest, TheConsoleLevelFiltersOnlyTheConsole) {
+  const auto file = std::filesystem::temp_directory_path() / ("savia-log-level-" + std::to_string(::getpid()) + ".txt");
+  testing::internal::CaptureStdout();
+  {
+    Log log;
+    ASSERT_TRUE(log.openFile(file.string()));
+    log.debug("detalle {0}", 1);
+    log.info("uno");
+    log.setConsoleLevel(LogLevel::Warning);
+    log.info("dos");
+    log.warning("tres");
+    log.error("cuatro");
+    EXPECT_EQ(log.countCaptured(LogLevel::Debug, "detalle 1"), 1);
+    EXPECT_TRUE(log.hasCaptured("dos"));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[INFO] uno\n[WARN] tres\n[ERROR] cuatro\n");
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str(), "[DEBUG] detalle 1\n[INFO] uno\n[INFO] dos\n[WARN] tres\n[ERROR] cuatro\n");
+  std::filesystem::remove(file);
+}
+
 }  // namespace
 }  // namespace savia::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <tuple>
 
@@ -14,6 +16,9 @@ struct ShapeCase {
   std::size_t maxTriangles;
   bool closed;
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << enumNames(c.kind)[static_cast<std::size_t>(c.kind)]; }
+
 
 class BuiltinMeshTest : public ::testing::TestWithParam<ShapeCase> {};
 

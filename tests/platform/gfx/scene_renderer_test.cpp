@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
@@ -64,6 +66,9 @@ struct ShadowCase {
   bool casts, receives;
   bool shadowed;
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const ShadowCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ShadowTest : public SceneRendererTest, public ::testing::WithParamInterface<ShadowCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/gl_fixture.h"
 #include "platform/ui/ui.h"
 
@@ -54,6 +56,9 @@ struct FillCase {
   float amount;
   std::vector<glm::vec2> inside, outside;  // unit screen points, y up
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FillTest : public UiPainterTest, public ::testing::WithParamInterface<FillCase> {};
 
@@ -140,6 +145,9 @@ struct ButtonCase {
   bool locked;
   float brightness;  // the white image as drawn over black
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ButtonLookTest : public UiPainterTest, public ::testing::WithParamInterface<ButtonCase> {};
 
@@ -211,6 +219,9 @@ struct HitAreaCase {
   bool parent = false;  // inside a shifted, shrunk parent half the screen wide
   glm::vec2 referenceResolution{0, 0};
 };
+// Readable in test names and failure messages (not a byte dump).
+void PrintTo(const HitAreaCase& c, std::ostream* os) { *os << c.name; }
+
 
 class HitAreaTest : public UiPainterTest, public ::testing::WithParamInterface<HitAreaCase> {};
 

@@ -418,6 +418,71 @@ TEST_F(UiInteractionTest, StickFollowsBoundKeysAndMouseButtonOnDesktop) {
   EXPECT_EQ(fire.direction(), glm::vec2(0));
 }
 
+// With a free cursor the left button belongs to what the pointer is on: a
+// click on a button must not fire through a stick bound to that button.
+TEST_F(UiInteractionTest, AStickBoundToTheMouseButtonIgnoresItWhileTheCursorIsFree) {
+  UiJoystick& fire = stick("Disparar", {1000, 200});
+  fire.mouseButton = 0;
+  button("Saltar", {100, 500});
+  world().service<Input>().mouseMoveEvent({150, 520});
+  world().service<Input>().mouseButtonEvent(0, true);
+  frames(1);
+  EXPECT_EQ(fire.direction(), glm::vec2(0)) << "a press on a button is not a shot";
+  world().service<Input>().mouseButtonEvent(0, false);
+  frames(1);
+  EXPECT_EQ(takeClicks(), Names{"Saltar"});
+  world().service<UiService>().setCursor(CursorLockMode::Locked, false);
+  world().service<Input>().mouseButtonEvent(0, true);
+  frames(1);
+  EXPECT_EQ(fire.direction(), glm::vec2(0, 1)) << "a locked cursor aims: the button fires";
+}
+
+// The touch controls leave the screen while keyboard and a locked mouse
+// play, and come back with the first touch; hidden, they are not hit, and
+// their key bindings still work.
+TEST_F(UiInteractionTest, TouchControlsShowOnceATouchIsSeenAndHideWhileKeyboardAndMousePlay) {
+  UiJoystick& move = stick("Mover", {200, 200});
+  move.keyUp = {"W"};
+  UiButton& saltar = button("Saltar", {900, 500});
+  GameObject& otro = world().createObject("Menu");
+  otro.addComponent<UiCanvas>();
+  GameObject& volver = rect("Volver", {500, 500}, {100, 50}, &otro);
+  volver.addComponent<UiImage>();
+  volver.addComponent<UiButton>();
+  UiService& ui = world().service<UiService>();
+  auto dibujado = [&](const GameObject& o) {
+    const auto orden = ui.drawOrder();
+    return std::find(orden.begin(), orden.end(), &o) != orden.end();
+  };
+
+  frames(1);
+  EXPECT_TRUE(ui.touchControlsShown()) << "a free cursor can still use them";
+  ui.setCursor(CursorLockMode::Locked, false);
+  frames(1);
+  EXPECT_FALSE(ui.touchControlsShown());
+  EXPECT_FALSE(dibujado(move.gameObject()));
+  EXPECT_FALSE(dibujado(saltar.gameObject()));
+  EXPECT_TRUE(dibujado(volver)) << "a button of a canvas without sticks is no touch control";
+  EXPECT_EQ(ui.hitTest({950, 550}), nullptr);
+  world().service<Input>().keyEvent("W", true);
+  frames(1);
+  EXPECT_EQ(move.direction(), glm::vec2(0, 1)) << "hidden, the stick still follows its keys";
+  world().service<Input>().keyEvent("W", false);
+
+  world().service<Input>().touchEvent(0, TouchPhase::Began, {950, 550});
+  frames(1);
+  EXPECT_TRUE(ui.touchControlsShown());
+  EXPECT_TRUE(dibujado(saltar.gameObject()));
+  world().service<Input>().touchEvent(0, TouchPhase::Ended, {950, 550});
+  frames(1);
+  EXPECT_EQ(takeClicks(), Names{"Saltar"}) << "the touch that shows them also presses";
+  EXPECT_TRUE(ui.touchControlsShown()) << "they stay once a touch was seen";
+
+  world().service<Input>().keyEvent("W", true);
+  frames(1);
+  EXPECT_FALSE(ui.touchControlsShown()) << "the keyboard takes over again";
+}
+
 TEST_F(UiInteractionTest, ScriptedJoystickValueHoldsUntilChangedAndADragOverridesIt) {
   UiJoystick& j = stick("Stick", {200, 200});
   script(R"({"events": [{"frame": 1, "joystick": "Lienzo/Stick", "value": [0.3, -0.4]},
