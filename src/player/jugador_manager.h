@@ -10,7 +10,8 @@ namespace savia {
 // Decides which hero of the battle the player controls; the others go to
 // their companion bots. Q hands control to another hero at random, Tab flips
 // between each hero's two cameras, a fallen controlled hero gives way to the
-// first one left, and with no hero left two object lists are switched.
+// first one left, and with no hero left two object lists are switched (and
+// switched back once a revived hero stands again).
 class JugadorManager : public Component {
   SAVIA_COMPONENT(JugadorManager)
  public:
@@ -27,11 +28,14 @@ class JugadorManager : public Component {
   SAVIA_FIELD(std::vector<Handle<GameObject>>, objetosAActivar);
   SAVIA_STATE(Handle<GameObject>, jugadorActual);
   SAVIA_FIELD(bool, usandoCamaraSecundaria) = false;
+  // The all-down lists are switched: undone when a selectable hero is back.
+  SAVIA_STATE(bool, todosCaidos) = false;
 
   GameObject* ObtenerJugadorActual() const { return jugadorActual.get(); }
   // Player mode (true) or bot mode for one hero: every hero controller
   // (ControlHeroe) on it, its PlayerMovement when a controller leaves that to
-  // us, its companion bot, agent and input map. A missing hero is ignored.
+  // us, its companion bot, the bots of its shooter (enabled exactly in bot
+  // mode), agent and input map. A missing hero is ignored.
   static void ConfigurarJugador(GameObject* jugador, bool esJugador);
 
   void start() override;
