@@ -10,12 +10,15 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "combat/kill_pop_ui.h"
 #include "combat/salud_entidad.h"
+#include "combat/zombie_contador.h"
 #include "plants/plant_selector.h"
 #include "player/control_heroe.h"
 #include "player/jugador_manager.h"
 #include "player/player_movement.h"
 #include "platform/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "revival/pantalla_revivir.h"
@@ -227,6 +230,49 @@ TEST_P(OpcionDeHeroe, ThePlantTablePlacesAPlantAheadOfTheHero) {
   for (GameObject* o : world().rootObjects())
     if (o->name().rfind("Vornak(Clone)", 0) == 0) cerca = glm::length(o->transform().position() - glm::vec3(punto.x, 0, punto.z)) < 0.5f;
   EXPECT_TRUE(cerca) << "the turret stands on the ground below the plant point";
+  sinErrores();
+}
+
+TEST_P(OpcionDeHeroe, EveryZombieKilledFlashesTheKillImage) {
+  ASSERT_NE(aparecer(GetParam().plantilla), nullptr);
+  frames(5);
+  auto* pop = world().findObjectOfType<KillPopUI>();
+  ASSERT_NE(pop, nullptr);
+  ASSERT_TRUE(pop->killPopImage);
+  GameObject& imagen = pop->killPopImage->gameObject();
+  EXPECT_FALSE(imagen.activeSelf());
+  GameObject& zombie = world().createObject("Zombie");
+  zombie.setLayer(*world().layers().find("Zombies"));
+  zombie.addComponent<ZombieContador>().saludMaxima = 10;
+  frames(1);
+  zombie.getComponent<ZombieContador>()->RecibirImpacto(10);
+  frames(1);
+  EXPECT_TRUE(imagen.activeInHierarchy()) << "the kill is announced";
+  frames(70);  // past its second at 60 frames a second
+  EXPECT_FALSE(imagen.activeSelf());
+  sinErrores();
+}
+
+// What the autoplay does: every hero in player mode goes to bot mode, and
+// the bot a one-hero option carries, off, for its shooter fights. (The
+// Durvik option has none: the Durvik bot drives a VornakShoot, its hero
+// shoots through DurvikShoot. The others' leads have their companion bot.)
+TEST_P(OpcionDeHeroe, InBotModeItsBotFightsAZombieAhead) {
+  const std::string plantilla = GetParam().plantilla;
+  if (plantilla != "templates/heroes/Rushback.json" && plantilla != "templates/heroes/Lumelle.json")
+    GTEST_SKIP() << "no shooter bot of its own";
+  ASSERT_NE(aparecer(GetParam().plantilla), nullptr);
+  frames(5);
+  for (ControlHeroe* c : enModoJugador()) JugadorManager::ConfigurarJugador(&objetoDe(*c), false);
+  EXPECT_TRUE(enModoJugador().empty());
+  GameObject& zombie = world().createObject("Zombie");
+  zombie.setLayer(*world().layers().find("Zombies"));
+  zombie.transform().setPosition(kAparicion + glm::vec3(9, 0.9f, 0));
+  zombie.addComponent<CapsuleCollider>();
+  auto& contador = zombie.addComponent<ZombieContador>();
+  contador.saludMaxima = 100000;
+  frames(600);
+  EXPECT_LT(contador.salud, contador.saludMaxima) << "the bot shot the zombie";
   sinErrores();
 }
 
