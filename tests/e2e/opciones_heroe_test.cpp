@@ -253,29 +253,6 @@ TEST_P(OpcionDeHeroe, EveryZombieKilledFlashesTheKillImage) {
   sinErrores();
 }
 
-// What the autoplay does: every hero in player mode goes to bot mode, and
-// the bot a one-hero option carries, off, for its shooter fights. (The
-// Durvik option has none: the Durvik bot drives a VornakShoot, its hero
-// shoots through DurvikShoot. The others' leads have their companion bot.)
-TEST_P(OpcionDeHeroe, InBotModeItsBotFightsAZombieAhead) {
-  const std::string plantilla = GetParam().plantilla;
-  if (plantilla != "templates/heroes/Rushback.json" && plantilla != "templates/heroes/Lumelle.json")
-    GTEST_SKIP() << "no shooter bot of its own";
-  ASSERT_NE(aparecer(GetParam().plantilla), nullptr);
-  frames(5);
-  for (ControlHeroe* c : enModoJugador()) JugadorManager::ConfigurarJugador(&objetoDe(*c), false);
-  EXPECT_TRUE(enModoJugador().empty());
-  GameObject& zombie = world().createObject("Zombie");
-  zombie.setLayer(*world().layers().find("Zombies"));
-  zombie.transform().setPosition(kAparicion + glm::vec3(9, 0.9f, 0));
-  zombie.addComponent<CapsuleCollider>();
-  auto& contador = zombie.addComponent<ZombieContador>();
-  contador.saludMaxima = 100000;
-  frames(600);
-  EXPECT_LT(contador.salud, contador.saludMaxima) << "the bot shot the zombie";
-  sinErrores();
-}
-
 INSTANTIATE_TEST_SUITE_P(Opciones, OpcionDeHeroe, ::testing::ValuesIn(kOpciones), [](const auto& info) {
   std::string nombre = info.param.plantilla;
   nombre = nombre.substr(nombre.rfind('/') + 1);
@@ -284,6 +261,32 @@ INSTANTIATE_TEST_SUITE_P(Opciones, OpcionDeHeroe, ::testing::ValuesIn(kOpciones)
 
 // The team option: Q hands control to another hero, whose camera and HUD
 // come with it; the one before goes back to its bot.
+// What the autoplay does: every hero in player mode goes to bot mode, and
+// the bot a one-hero option carries, off, for its shooter fights. (The
+// Durvik option has none: the Durvik bot drives a VornakShoot, its hero
+// shoots through DurvikShoot. The other options' leads have their companion
+// bot.)
+class BotDeOpcionTest : public OpcionDeHeroe {};
+
+TEST_F(BotDeOpcionTest, InBotModeTheOptionsOwnBotFightsAZombieAhead) {
+  for (const char* plantilla : {"templates/heroes/Rushback.json", "templates/heroes/Lumelle.json"}) {
+    SCOPED_TRACE(plantilla);
+    ASSERT_NE(aparecer(plantilla), nullptr);
+    frames(5);
+    for (ControlHeroe* c : enModoJugador()) JugadorManager::ConfigurarJugador(&objetoDe(*c), false);
+    EXPECT_TRUE(enModoJugador().empty());
+    GameObject& zombie = world().createObject("Zombie");
+    zombie.setLayer(*world().layers().find("Zombies"));
+    zombie.transform().setPosition(kAparicion + glm::vec3(9, 0.9f, 0));
+    zombie.addComponent<CapsuleCollider>();
+    auto& contador = zombie.addComponent<ZombieContador>();
+    contador.saludMaxima = 100000;
+    frames(600);
+    EXPECT_LT(contador.salud, contador.saludMaxima) << "the bot shot the zombie";
+    sinErrores();
+  }
+}
+
 class EquipoTest : public OpcionDeHeroe {};
 
 TEST_F(EquipoTest, QHandsControlToAnotherHeroWithItsCamera) {
