@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "combat/bajas_de_zombies.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/ui.h"
 
@@ -25,8 +26,11 @@ void ZombieContador::RecibirImpacto(int danio) {
   world().log().debug("Vida zombie: {0}", salud);  // every hit: the log file's, not the console's
   if (AudioSource* audio = impactoAudio.get()) audio->play();
   ActualizarBarraDeVida();
-  if (salud <= 0)
-    if (GameObject* padre = zombiePadre.get()) world().destroy(*padre);
+  if (salud > 0) return;
+  GameObject* padre = zombiePadre.get();
+  if (!padre || padre->isDestroyed()) return;  // one kill, however many blows land on the way out
+  world().destroy(*padre);
+  anotarBajaDeZombie(world());
 }
 
 void ZombieContador::ActualizarBarraDeVida() {

@@ -6,7 +6,8 @@
 namespace savia {
 
 // Whole-number health of a zombie (and of the enemy shooter bot). When it runs
-// out the zombie's root object goes.
+// out the zombie's root object goes and the run counts one kill
+// (combat/bajas_de_zombies.h).
 class ZombieContador : public Component {
   SAVIA_COMPONENT(ZombieContador)
  public:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bots/bot_de_heroe.h"
+#include "bots/shoot_rushback_ia.h"
 #include "bots/vornak_ia.h"
 #include "combat/salud_entidad.h"
 #include "platform/input/player_input.h"
@@ -20,6 +22,15 @@ namespace {
 GameObject* vivo(const Handle<GameObject>& h) {
   GameObject* o = h.get();
   return o && !o->isDestroyed() ? o : nullptr;
+}
+
+// The bots that take over a hero's own shooter (the companion VornakIA has
+// its own switch).
+std::vector<Component*> botsPropios(const GameObject& jugador) {
+  std::vector<Component*> bots;
+  for (BotDeHeroe* bot : jugador.getComponents<BotDeHeroe>()) bots.push_back(bot);
+  for (ShootRushbackIA* bot : jugador.getComponents<ShootRushbackIA>()) bots.push_back(bot);
+  return bots;
 }
 
 template <class T>
@@ -48,6 +59,9 @@ void JugadorManager::ConfigurarJugador(GameObject* jugador, bool esJugador) {
   if (moverAParte)
     if (auto* movimiento = jugador->getComponent<PlayerMovement>()) movimiento->setEnabled(esJugador);
   if (auto* ia = jugador->getComponent<VornakIA>()) ia->ActivarIA(!esJugador);
+  // A one-hero option carries its shooter's bot switched off; bot mode (the
+  // autoplay's) switches it on, player mode off again.
+  for (Component* bot : botsPropios(*jugador)) bot->setEnabled(!esJugador);
   if (auto* agente = jugador->getComponent<NavMeshAgent>()) agente->setEnabled(!esJugador);
   if (auto* entradaJugador = jugador->getComponent<PlayerInput>())
     entradaJugador->switchCurrentActionMap(esJugador ? kMapaJugador : kMapaUI);
@@ -148,12 +162,16 @@ void JugadorManager::ActualizarCamaras() {
 }
 
 void JugadorManager::RevisarJugadoresActivos() {
-  for (const auto& h : jugadores)
-    if (esSeleccionable(h.get())) return;
+  const bool alguienEnPie = std::any_of(jugadores.begin(), jugadores.end(),
+                                        [&](const Handle<GameObject>& h) { return esSeleccionable(h.get()); });
+  // A revival after the all-down step must bring the HUD back and take the
+  // defeat objects away again, once.
+  if (alguienEnPie && !todosCaidos) return;
+  todosCaidos = !alguienEnPie;
   for (const auto& h : objetosADesactivar)
-    if (GameObject* o = h.get()) o->setActive(false);
+    if (GameObject* o = h.get()) o->setActive(alguienEnPie);
   for (const auto& h : objetosAActivar)
-    if (GameObject* o = h.get()) o->setActive(true);
+    if (GameObject* o = h.get()) o->setActive(!alguienEnPie);
 }
 
 }  // namespace savia

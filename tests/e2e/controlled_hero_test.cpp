@@ -198,7 +198,10 @@ TEST_F(ControlledHeroTest, TheKeysWalkJumpFireReloadSwitchGlideThrowAndPause) {
   EXPECT_EQ(conComponente(d, bomba == "QuibberBomb" ? "QuibberExplosion" : "SkritExplosion").size(), 1u)
       << "one bomb with its fuse";
   hasta(220);
-  EXPECT_EQ(campos(estado(), "Pausa", "PauseUI")["isPaused"], true);
+  // The zone's settings and pause panel is what Escape opens.
+  const GameObject* panel = world().find("Ajustes/PanelAjustes", true);
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->activeInHierarchy()) << "paused";
   EXPECT_EQ(world().timeScale(), 0.f);
   EXPECT_EQ(world().log().countCaptured(LogLevel::Error, ""), 0);
 }

@@ -10,12 +10,15 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "combat/kill_pop_ui.h"
 #include "combat/salud_entidad.h"
+#include "combat/zombie_contador.h"
 #include "plants/plant_selector.h"
 #include "player/control_heroe.h"
 #include "player/jugador_manager.h"
 #include "player/player_movement.h"
 #include "platform/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "revival/pantalla_revivir.h"
@@ -230,6 +233,26 @@ TEST_P(OpcionDeHeroe, ThePlantTablePlacesAPlantAheadOfTheHero) {
   sinErrores();
 }
 
+TEST_P(OpcionDeHeroe, EveryZombieKilledFlashesTheKillImage) {
+  ASSERT_NE(aparecer(GetParam().plantilla), nullptr);
+  frames(5);
+  auto* pop = world().findObjectOfType<KillPopUI>();
+  ASSERT_NE(pop, nullptr);
+  ASSERT_TRUE(pop->killPopImage);
+  GameObject& imagen = pop->killPopImage->gameObject();
+  EXPECT_FALSE(imagen.activeSelf());
+  GameObject& zombie = world().createObject("Zombie");
+  zombie.setLayer(*world().layers().find("Zombies"));
+  zombie.addComponent<ZombieContador>().saludMaxima = 10;
+  frames(1);
+  zombie.getComponent<ZombieContador>()->RecibirImpacto(10);
+  frames(1);
+  EXPECT_TRUE(imagen.activeInHierarchy()) << "the kill is announced";
+  frames(70);  // past its second at 60 frames a second
+  EXPECT_FALSE(imagen.activeSelf());
+  sinErrores();
+}
+
 INSTANTIATE_TEST_SUITE_P(Opciones, OpcionDeHeroe, ::testing::ValuesIn(kOpciones), [](const auto& info) {
   std::string nombre = info.param.plantilla;
   nombre = nombre.substr(nombre.rfind('/') + 1);
@@ -238,6 +261,32 @@ INSTANTIATE_TEST_SUITE_P(Opciones, OpcionDeHeroe, ::testing::ValuesIn(kOpciones)
 
 // The team option: Q hands control to another hero, whose camera and HUD
 // come with it; the one before goes back to its bot.
+// What the autoplay does: every hero in player mode goes to bot mode, and
+// the bot a one-hero option carries, off, for its shooter fights. (The
+// Durvik option has none: the Durvik bot drives a VornakShoot, its hero
+// shoots through DurvikShoot. The other options' leads have their companion
+// bot.)
+class BotDeOpcionTest : public OpcionDeHeroe {};
+
+TEST_F(BotDeOpcionTest, InBotModeTheOptionsOwnBotFightsAZombieAhead) {
+  for (const char* plantilla : {"templates/heroes/Rushback.json", "templates/heroes/Lumelle.json"}) {
+    SCOPED_TRACE(plantilla);
+    ASSERT_NE(aparecer(plantilla), nullptr);
+    frames(5);
+    for (ControlHeroe* c : enModoJugador()) JugadorManager::ConfigurarJugador(&objetoDe(*c), false);
+    EXPECT_TRUE(enModoJugador().empty());
+    GameObject& zombie = world().createObject("Zombie");
+    zombie.setLayer(*world().layers().find("Zombies"));
+    zombie.transform().setPosition(kAparicion + glm::vec3(9, 0.9f, 0));
+    zombie.addComponent<CapsuleCollider>();
+    auto& contador = zombie.addComponent<ZombieContador>();
+    contador.saludMaxima = 100000;
+    frames(600);
+    EXPECT_LT(contador.salud, contador.saludMaxima) << "the bot shot the zombie";
+    sinErrores();
+  }
+}
+
 class EquipoTest : public OpcionDeHeroe {};
 
 TEST_F(EquipoTest, QHandsControlToAnotherHeroWithItsCamera) {

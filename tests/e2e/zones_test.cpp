@@ -28,16 +28,16 @@ namespace {
 
 struct Zona {
   const char* escena;
-  // The settings panel and the loading cover. Zone 1 waits for the hero
-  // options: the panel's button covers its heroes' ammunition panel, and the
-  // cover's frozen seconds would change what its battle tests measure.
-  bool panelYPortada;
+  bool conPanel;  // the settings panel
+  // The loading cover. Zone 1 has none: the cover's frozen seconds would
+  // change what its battle tests measure.
+  bool conPortada;
   bool conAliados;
 };
 
 const Zona kZonas[] = {
-    {"Zona1", false, false}, {"Zona2", true, true}, {"Zona3", true, true},
-    {"Zona4", true, true},   {"Zona5", true, true}, {"Zona6", true, true},
+    {"Zona1", true, false, false}, {"Zona2", true, true, true}, {"Zona3", true, true, true},
+    {"Zona4", true, true, true},   {"Zona5", true, true, true}, {"Zona6", true, true, true},
 };
 
 class ZonasTest : public E2eTest {
@@ -120,7 +120,11 @@ TEST_P(CadaZonaTest, HoldsWhatEveryBattleNeedsAndRunsThreeHundredFramesWithoutAn
 
   const auto* ajustes = w.findObjectOfType<GraphicsSettingsManager>(true);
   const auto* portada = w.findObjectOfType<SceneAssetPreloader>(true);
-  if (z.panelYPortada) {
+  if (z.conPanel) {
+    ASSERT_TRUE(ajustes);
+    EXPECT_GT(orden(ajustes->gameObject()), orden(musicas.front()->gameObject())) << "the panel after the music";
+  }
+  if (z.conPortada) {
     ASSERT_TRUE(ajustes);
     ASSERT_TRUE(portada);
     // The cover pauses what is there in its first frame: the panel (time 1)

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "bots/shoot_rushback_ia.h"
 #include "bots/vornak_ia.h"
+#include "bots/vornak_shoot_ia.h"
 #include "heroes/vornak_shoot.h"
 #include "platform/navigation/navigation.h"
 #include "player/input_fixture.h"
@@ -295,6 +297,35 @@ TEST_F(JugadorManagerTest, WhenTheLastSelectableHeroGoesTheListsSwitchInThatFram
   EXPECT_TRUE(hud.activeSelf()) << "a selectable hero is back";
 }
 
+TEST_F(JugadorManagerTest, ARevivalAfterTheAllDownStepBringsTheHudBackAndTakesTheDefeatAway) {
+  heroe("A", 0);
+  GameObject& hud = world().createObject("HUD");
+  GameObject& derrota = world().createObject("Derrota");
+  derrota.setActive(false);
+  JugadorManager& m = manager();
+  m.objetosADesactivar = {hud.handle()};
+  m.objetosAActivar = {derrota.handle()};
+  frames(1);
+  for (int caida = 1; caida <= 2; ++caida) {
+    SCOPED_TRACE(testing::Message() << "fall " << caida);
+    heroes[0].o->setActive(false);
+    frames(1);
+    ASSERT_FALSE(hud.activeSelf());
+    ASSERT_TRUE(derrota.activeSelf());
+    heroes[0].o->setActive(true);  // revived
+    frames(1);
+    EXPECT_TRUE(hud.activeSelf()) << "the HUD is back";
+    EXPECT_FALSE(derrota.activeSelf()) << "no defeat while a hero stands";
+    EXPECT_TRUE(controla(0, heroes[0].primaria));
+  }
+  // Undone once: afterwards the level's own switching is left alone.
+  hud.setActive(false);
+  derrota.setActive(true);
+  frames(2);
+  EXPECT_FALSE(hud.activeSelf());
+  EXPECT_TRUE(derrota.activeSelf());
+}
+
 TEST_F(JugadorManagerTest, ConfiguringOneHeroNeedsNoManagerAndIgnoresAMissingHero) {
   Heroe h = heroe("A", 0);
   frames(1);
@@ -341,6 +372,26 @@ TEST_F(JugadorManagerTest, MovementIsSwitchedByTheManagerOnlyForControllersThatL
     EXPECT_FALSE(control.EsControladoPorJugador());
     EXPECT_EQ(movimiento.enabled(), c.movimientoTrasBot);
   }
+}
+
+TEST_F(JugadorManagerTest, BotModeSwitchesOnTheBotsOfTheHerosOwnShooterAndPlayerModeOff) {
+  // A one-hero option carries its shooter's bot switched off, for the autoplay.
+  GameObject& o = world().createObject("Heroe1");
+  o.transform().setPosition({0, 0, 0});
+  o.addComponent<ControlDePrueba>();
+  o.addComponent<NavMeshAgent>();
+  auto& rushback = o.addComponent<ShootRushbackIA>();
+  auto& vornak = o.addComponent<VornakShootIA>();
+  rushback.setEnabled(false);
+  vornak.setEnabled(false);
+  frames(1);
+  JugadorManager::ConfigurarJugador(&o, false);
+  EXPECT_TRUE(rushback.enabled());
+  EXPECT_TRUE(vornak.enabled());
+  frames(1);
+  JugadorManager::ConfigurarJugador(&o, true);
+  EXPECT_FALSE(rushback.enabled());
+  EXPECT_FALSE(vornak.enabled());
 }
 
 TEST_F(JugadorManagerTest, TheVornakShooterSwitchesItsOwnMovement) {
