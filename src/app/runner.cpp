@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_service.h"
+#include "platform/scene/start_scene.h"
 
 namespace savia {
 
@@ -21,6 +22,14 @@ int openLogFile(World& world, const CommandLine& cl) {
     return kExitBadCommandLine;
   }
   return kExitOk;
+}
+
+std::string sceneToOpen(const World& world, const CommandLine& cl) {
+  if (!cl.scene.empty()) return cl.scene;
+  std::string error;
+  std::string scene = startSceneName(world, error);
+  if (scene.empty()) std::fprintf(stderr, "savia: %s\n", error.c_str());
+  return scene;
 }
 
 int loadScriptAndScene(World& world, const CommandLine& cl) {
@@ -40,7 +49,8 @@ int loadScriptAndScene(World& world, const CommandLine& cl) {
     world.service<Input>().setScript(std::move(script.events));
   }
 
-  const std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
+  const std::string scene = sceneToOpen(world, cl);
+  if (scene.empty()) return kExitSceneFailed;
   if (!world.service<SceneService>().loadSceneNow(scene)) {
     std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
     return kExitSceneFailed;
@@ -75,10 +85,10 @@ int runHeadless(const CommandLine& cl) {
   if (int rc = loadScriptAndScene(world, cl); rc != kExitOk) return rc;
 
   // Autoplay: the battle decides when the run ends; the frame count only bounds it.
-  Autoplay* autoplay = cl.autoplay ? &world.service<Autoplay>() : nullptr;
+  Autoplay* autoplay = cl.autoplay ? &startAutoplay(world, cl) : nullptr;
   const long frames = autoplay && !cl.frames && !cl.seconds ? std::lround(Autoplay::kLimitePorDefecto / cl.dt)
                                                             : fixedRunFrames(cl);
-  for (long i = 0; i < frames && !(autoplay && autoplay->finished()); ++i) world.step(cl.dt);
+  for (long i = 0; i < frames && !(autoplay && autoplay->finished()) && !world.quitRequested(); ++i) world.step(cl.dt);
   world.service<PrefsService>().save();
   if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);
   return writeDumpIfAsked(world, cl);

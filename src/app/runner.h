@@ -1,11 +1,12 @@
 #pragma once
+#include <string>
+
 #include "app/command_line.h"
 
 namespace savia {
 
 class World;
 
-inline constexpr const char* kDefaultScene = "Zona1";
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
 
 // Exit codes of the game.
@@ -26,6 +27,9 @@ int runHeadless(const CommandLine& commandLine);
 // why on standard error).
 int openLogFile(World& world, const CommandLine& commandLine);
 int loadScriptAndScene(World& world, const CommandLine& commandLine);
+// The scene named on the command line, else the project's start scene;
+// empty (after saying why on standard error) when there is neither.
+std::string sceneToOpen(const World& world, const CommandLine& commandLine);
 long fixedRunFrames(const CommandLine& commandLine);
 int writeDumpIfAsked(World& world, const CommandLine& commandLine);
 

@@ -79,7 +79,7 @@ TEST_F(AutoplayZonaTest, FallsAndRevivalsAreCountedAndTheLastFallEndsTheRunTwoSe
   frames(1, kDt);
   EXPECT_TRUE(autoplay->finished());
   const std::string texto = autoplay->summaryText();
-  EXPECT_NE(texto.find("Resultado:         todos los héroes han caído"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Resultado:         derrota: todos los héroes han caído"), std::string::npos) << texto;
   EXPECT_NE(texto.find("Héroes:            3 en total, 4 caídas, 1 revividos, 0 perdidos"), std::string::npos)
       << texto;
 }
