@@ -105,7 +105,9 @@ void Autoplay::pilotar() {
     // The intro and the title both move on with Return.
     pulsarTecla("Return");
     paso_ = 1;
-  } else if (CanvasManager::Instance(world())) {
+  } else if (CanvasManager* menu = CanvasManager::Instance(world());
+             menu && menu->nombreEscenaSeleccionJugador != escena_) {
+    // The zone menu lives on for a frame in the selection: not to be clicked there.
     pilotarMenu();
   }
   if (fotogramasEnEscena_ > kFotogramasAtascado) {

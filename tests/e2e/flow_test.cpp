@@ -1,0 +1,123 @@
+// The way through the game's scenes: a player's input walks the menus, and
+// the autoplay clicks its way from the intro into the selection.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "e2e/e2e_support.h"
+
+namespace savia::e2e {
+namespace {
+
+class SceneFlowTest : public E2eTest {};
+
+// Text of the run's log from the first line holding `desde`, or empty.
+std::string despuesDe(const std::string& texto, const std::string& desde) {
+  const std::size_t at = texto.find(desde);
+  return at == std::string::npos ? std::string() : texto.substr(at);
+}
+
+TEST_F(SceneFlowTest, AnInputScriptWalksFromTheIntroToTheCreditsAndBackToTheZoneMenu) {
+  const fs::path dump = dir() / "dump.json";
+  RunResult r = run({"--headless", "--dt", "0.05", "--frames", "24", "--input",
+                     (fs::path(SAVIA_TEST_DATA_DIR) / "flow" / "menu_y_creditos.json").string(), "--dump", dump.string()});
+  ASSERT_EQ(r.exit, 0) << r.err << r.out;
+  EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[WARN]"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("sin efecto"), std::string::npos) << "every click reached a live button\n" << r.out;
+
+  const char* enOrden[] = {
+      "[INFO] [GraphicsApplier] Sistema de persistencia inicializado.",
+      "[INFO] [GraphicsApplier] Escena cargada: MenuPrincipal. Aplicando configuración persistente.",
+      "[INFO] [PlayerInputFixerRobust] PlayerInput listo: EntradaMenu",
+      "[INFO] [GraphicsApplier] Escena cargada: Creditos. Aplicando configuración persistente.",
+      "[INFO] [PlayerInputFixerRobust] PlayerInput listo: Entrada",
+      "[INFO] Cambiando a la escena: MenuPrincipal",
+      "[INFO] [GraphicsApplier] Escena cargada: MenuPrincipal. Aplicando configuración persistente.",
+      "[INFO] [PlayerInputFixerRobust] PlayerInput listo: EntradaMenu"};
+  std::size_t desde = 0;
+  for (const char* linea : enOrden) {
+    const std::size_t at = r.out.find(linea, desde);
+    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << linea << "\n" << r.out;
+    desde = at + 1;
+  }
+
+  // Back in the menu, the zone menu is open on its second page; the game waits.
+  const auto doc = nlohmann::json::parse(slurp(dump));
+  EXPECT_EQ(doc["scene"], "MenuPrincipal");
+  const nlohmann::json* zonas = objeto(doc, "MenuZonas/Zonas");
+  const nlohmann::json* pagina1 = objeto(doc, "MenuZonas/Zonas/Pagina1");
+  const nlohmann::json* pagina2 = objeto(doc, "MenuZonas/Zonas/Pagina2");
+  ASSERT_TRUE(zonas && pagina1 && pagina2);
+  EXPECT_EQ((*zonas)["activeInHierarchy"], true);
+  EXPECT_EQ((*pagina1)["activeSelf"], false);
+  EXPECT_EQ((*pagina2)["activeInHierarchy"], true);
+  EXPECT_EQ(conComponente(doc, "CanvasManager").size(), 1u) << "the second visit's menu gave way to the first";
+}
+
+TEST_F(SceneFlowTest, WithoutASceneTheGameOpensTheStartSceneTheProjectNames) {
+  const fs::path dump = dir() / "dump.json";
+  RunResult r = run({"--headless", "--frames", "3", "--dump", dump.string()});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(slurp(dump))["scene"], "Intro");
+
+  // A project that names none: nothing to open, and the run says where to look.
+  fs::create_directories(dir() / "vacio");
+  std::ofstream(dir() / "vacio" / "project.json") << R"({"layers": {}})";
+  RunResult sin = run({"--headless", "--assets", (dir() / "vacio").string(), "--frames", "3"});
+  EXPECT_EQ(sin.exit, 3);
+  EXPECT_NE(sin.err.find("project.json: names no \"startScene\" to open the game with"), std::string::npos) << sin.err;
+}
+
+// The game's assets with a stand-in hero selection: the flow up to the
+// selection scene, on its own.
+class AutoplayFlowTest : public SceneFlowTest {
+ public:
+  fs::path assetsConSeleccion(const std::string& seleccion) {
+    const fs::path real = SAVIA_ASSETS_DIR, copia = dir() / "assets";
+    fs::create_directories(copia / "scenes");
+    for (const auto& e : fs::directory_iterator(real))
+      if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), copia / e.path().filename());
+    for (const auto& e : fs::directory_iterator(real / "scenes"))
+      fs::create_symlink(e.path(), copia / "scenes" / e.path().filename());
+    fs::remove(copia / "scenes" / "EscenaSeleccionJugador.json");
+    std::ofstream(copia / "scenes" / "EscenaSeleccionJugador.json") << seleccion;
+    return copia;
+  }
+};
+
+TEST_F(AutoplayFlowTest, ClicksFromTheIntroThroughTheZoneMenuIntoTheSelection) {
+  const fs::path assets = assetsConSeleccion(
+      R"({"objects": [{"name": "Camara", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                      {"name": "Entrada", "components": [{"type": "PlayerInput",
+                        "fields": {"actions": "input/acciones.json", "defaultActionMap": "UI"}}]}]})");
+  RunResult r = run({"--headless", "--assets", assets.string(), "--autoplay", "--zone", "5", "--dt", "0.05"});
+  ASSERT_EQ(r.exit, 0) << r.err << r.out;
+  EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out;
+  const char* enOrden[] = {"[INFO] Autoplay: escena Intro",
+                           "[INFO] Autoplay: escena Portada",
+                           "[INFO] Autoplay: escena MenuPrincipal",
+                           "[INFO] Autoplay: pulsa MenuZonas/BotonJugar",
+                           "[INFO] Autoplay: pulsa MenuZonas/Zonas/Pagina1/MasZonas",
+                           "[INFO] Señal 5 guardada. Cargando Selección.",
+                           "[INFO] Autoplay: pulsa MenuZonas/Zonas/Pagina2/Zona5",
+                           "[INFO] Autoplay: escena EscenaSeleccionJugador",
+                           // The stand-in has no selector: the flow stops there and says so.
+                           "[WARN] Autoplay: el recorrido no avanza en la escena \"EscenaSeleccionJugador\"",
+                           "Recorrido:         Intro → Portada → MenuPrincipal → EscenaSeleccionJugador",
+                           "Zona y héroe:      zona 5, opción 0",
+                           "Resultado:         el recorrido se detuvo (ver el aviso de Autoplay)",
+                           "Escena final:      no"};
+  std::size_t desde = 0;
+  for (const char* linea : enOrden) {
+    const std::size_t at = r.out.find(linea, desde);
+    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << linea << "\n" << r.out;
+    desde = at + 1;
+  }
+  EXPECT_EQ(r.out.find("Autoplay: pulsa", r.out.find("Autoplay: escena EscenaSeleccionJugador")), std::string::npos)
+      << "the zone menu's last frame in the selection is left alone";
+}
+
+}  // namespace
+}  // namespace savia::e2e
