@@ -302,11 +302,13 @@ Routine Oleadas::FinOleada() {
   co_await seconds(kEsperaFelicidades);
   co_await OcultarImagenConFade(imgFelicidades, escalaFelicidades);
 
+  // The finished wave's banner leaves with its wave, the last one too: left on,
+  // it would stand over the final banner for the rest of the scene.
   const int terminada = actual;
   actual = terminada + 1;
+  if (UiImage* banner = imagenDeOleada(terminada))
+    co_await OcultarImagenConFade(handleOf(banner), escalaDeOleada(terminada));
   if (terminada + 1 < cantidadOleadas) {
-    if (UiImage* banner = imagenDeOleada(terminada))
-      co_await OcultarImagenConFade(handleOf(banner), escalaDeOleada(terminada));
     co_await seconds(esperaEntre);
     ComenzarOleada(true);
   } else {

@@ -416,12 +416,25 @@ TEST_F(OleadasFlujoTest, ThreeWavesArePlayedToTheEndWithTheirBannersAndTheComple
   EXPECT_FLOAT_EQ(alpha(*fin), 1);
   EXPECT_EQ(fin->transform().localScale(), glm::vec3(3, 1, 1));
   EXPECT_FALSE(fel->gameObject().activeSelf());
-  EXPECT_TRUE(oleada[2]->gameObject().activeSelf()) << "the last wave's banner stays beside the final one";
+  EXPECT_FALSE(oleada[2]->gameObject().activeSelf()) << "the last wave's banner left with its wave";
   EXPECT_EQ(d.actual, 3);
   durante(10);
   EXPECT_EQ(world().log().countCaptured(LogLevel::Info, "¡Juego completado!"), 1);
   EXPECT_FALSE(d.enCurso);
   EXPECT_TRUE(clones().empty()) << "nothing is released once complete";
+}
+
+TEST_F(OleadasFlujoTest, TheLastWavesBannerFadesOutBeforeTheFinalBannerComesIn) {
+  Oleadas& d = tresOleadas(1);
+  world().step(0.1f);
+  ASSERT_TRUE(oleada[0]->gameObject().activeSelf());
+  ASSERT_TRUE(matandoHasta([&] { return d.esperandoFinal; }, 5));
+  ASSERT_TRUE(hasta([&] { return fin->gameObject().activeSelf(); }, 5));
+  EXPECT_FALSE(oleada[0]->gameObject().activeSelf()) << "only the final banner is on screen";
+  EXPECT_EQ(oleada[0]->transform().localScale(), glm::vec3(1.5f, 1.5f, 1)) << "left at its laid-out scale";
+  ASSERT_TRUE(hasta([&] { return d.esperandoReinicio; }, 5));
+  EXPECT_FALSE(oleada[0]->gameObject().activeSelf());
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Info, "¡Juego completado!"), 1);
 }
 
 TEST_F(OleadasFlujoTest, AWaveWithoutABannerStillStartsAndTheEndWaitsHalfASecondLess) {

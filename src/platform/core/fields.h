@@ -45,6 +45,10 @@ class FieldInfo {
   virtual void load(void* owner, const json& value, LoadContext& ctx, const std::string& path) const = 0;
   virtual json save(const void* owner) const = 0;
   virtual void copy(void* dst, const void* src, CloneContext& ctx) const = 0;
+  // The storage a JSON pointer inside the field names ("" the field itself,
+  // "2" an element, "2/campo" a record's field in it), or null when there is
+  // none (late references find their slot again through it).
+  virtual void* locate(void* owner, std::string_view path) const = 0;
 
  private:
   std::string name_;
@@ -56,6 +60,9 @@ using MessageFn = void (*)(Component&);
 // Field codecs: one specialisation per field type (see codecs.h).
 template <class T, class Enable = void>
 struct FieldCodec;
+// The storage a JSON pointer inside a value names (see FieldInfo::locate).
+template <class T>
+void* locateField(T& value, std::string_view path);
 
 // The constant argument of a level call (LevelCall, data/level_call.h), read
 // from a data file with the codec of the operation's parameter type.
@@ -153,6 +160,9 @@ class MemberField final : public FieldInfo {
   json save(const void* owner) const override { return FieldCodec<M>::save(static_cast<const C*>(owner)->*member_); }
   void copy(void* dst, const void* src, CloneContext& ctx) const override {
     FieldCodec<M>::copy(static_cast<C*>(dst)->*member_, static_cast<const C*>(src)->*member_, ctx);
+  }
+  void* locate(void* owner, std::string_view path) const override {
+    return locateField(static_cast<C*>(owner)->*member_, path);
   }
 
  private:

@@ -242,6 +242,7 @@ void World::registerTree(GameObject& root, Transform* parent) {
     o.prototype_ = false;
     if (o.scene_.empty()) o.scene_ = scene;
     ++liveObjects_;
+    ++objectsEntered_;
     for (auto& c : o.components_) enlist(*c);
   });
 }

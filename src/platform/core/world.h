@@ -135,6 +135,9 @@ class World {
   void cancelInvoke(const Component& c, std::string_view operation);  // "" = all
   bool isInvoking(const Component& c, std::string_view operation) const;
   std::uint64_t objectCount() const { return liveObjects_; }
+  // How many objects have entered the world so far (never goes down), so a
+  // service can tell cheaply whether any new object could be what it awaits.
+  std::uint64_t objectsEntered() const { return objectsEntered_; }
 
   // For loaders and cloning: a detached object (not yet in the scene).
   GameObject& createDetached(std::string name);
@@ -223,6 +226,7 @@ class World {
   PooledVector<Handle<Component>> pendingComponentDestroy_;
   std::array<std::vector<GameObject*>, kLayerCount> layerObjects_;
   std::uint64_t liveObjects_ = 0;
+  std::uint64_t objectsEntered_ = 0;
   std::size_t componentHoles_ = 0;  // removed components still in the lists
   bool objectsDirty_ = false;
 

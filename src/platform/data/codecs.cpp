@@ -1,5 +1,8 @@
 #include "platform/data/codecs.h"
 
+#include <charconv>
+
+#include "platform/core/registry.h"
 #include "platform/data/asset_store.h"
 
 namespace savia {
@@ -44,6 +47,52 @@ bool readReference(const json& v, LoadContext& ctx, const std::string& at, std::
   return true;
 }
 }  // namespace
+
+std::pair<std::string_view, std::string_view> firstPointerToken(std::string_view path) {
+  const auto slash = path.find('/');
+  if (slash == std::string_view::npos) return {path, {}};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::optional<std::size_t> pointerIndex(std::string_view token) {
+  std::size_t i = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), i);
+  if (token.empty() || ec != std::errc() || end != token.data() + token.size()) return std::nullopt;
+  return i;
+}
+
+bool readLateReference(const json& v, LoadContext& ctx, const std::string& at, void* slot, const LateSlot& kind,
+                       bool typed) {
+  if (!v.is_object() || !v.contains("find")) return false;
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it.key() != "find" && !(typed && it.key() == "type")) {
+      ctx.error(at + "/" + escapePointerToken(it.key()),
+                typed ? fmt::format("unknown key \"{}\" in a late reference {{\"find\": \"Name\", \"type\": \"Type\"}}", it.key())
+                      : fmt::format("unknown key \"{}\" in a late reference {{\"find\": \"Name\"}}", it.key()));
+      return true;
+    }
+  const json& name = v["find"];
+  if (!name.is_string() || name.get<std::string>().empty()) {
+    ctx.error(at + "/find", "expected the name of the object to find, got " + jsonTypeName(name));
+    return true;
+  }
+  LateReference reference;
+  reference.name = name.get<std::string>();
+  if (v.contains("type")) {
+    if (!v["type"].is_string()) {
+      ctx.error(at + "/type", "expected a component type name, got " + jsonTypeName(v["type"]));
+      return true;
+    }
+    reference.type = v["type"].get<std::string>();
+    if (!ComponentRegistry::instance().find(reference.type)) {
+      ctx.error(at + "/type", fmt::format("unknown component type \"{}\"", reference.type));
+      return true;
+    }
+  }
+  reference.slot = kind;
+  ctx.addLateReference(at, slot, std::move(reference));
+  return true;
+}
 
 bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id) {
   return readReference(v, ctx, at, id, nullptr);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -113,6 +114,11 @@ struct FieldCodec<LayerMask> : TrivialCopy<LayerMask> {
   static json save(const LayerMask& m) { return m.bits; }
 };
 
+// "2/campo" -> {"2", "campo"}; "2" -> {"2", ""}.
+std::pair<std::string_view, std::string_view> firstPointerToken(std::string_view path);
+// A pointer token naming an array element, or none.
+std::optional<std::size_t> pointerIndex(std::string_view token);
+
 // References --------------------------------------------------------------------
 // {"ref": "id"} names an object of the same file; null leaves the field empty.
 bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id);
@@ -120,9 +126,22 @@ bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std
 // (for fields typed with a base class, e.g. any Component).
 bool readReferenceId(const json& v, LoadContext& ctx, const std::string& at, std::string& id, std::string& type);
 
+// {"find": "Name"} (component fields may add "type"): a late reference, left
+// empty now and filled when an object of that name enters the scene
+// (LateReferences). True when `v` is one; it is then read or an error.
+bool readLateReference(const json& v, LoadContext& ctx, const std::string& at, void* slot, const LateSlot& kind,
+                       bool typed);
+
 template <>
 struct FieldCodec<Handle<GameObject>> {
+  static constexpr LateSlot kLate{
+      [](const void* slot) { return !*static_cast<const Handle<GameObject>*>(slot); },
+      [](void* slot, GameObject& found, std::string_view) {
+        *static_cast<Handle<GameObject>*>(slot) = found.handle();
+        return true;
+      }};
   static void load(Handle<GameObject>& out, const json& v, LoadContext& ctx, const std::string& at) {
+    if (readLateReference(v, ctx, at, &out, kLate, false)) return out.reset();
     std::string id;
     if (!readReferenceId(v, ctx, at, id)) return;
     if (id.empty()) return out.reset();
@@ -139,7 +158,14 @@ struct FieldCodec<Handle<GameObject>> {
 
 template <>
 struct FieldCodec<Handle<Transform>> {
+  static constexpr LateSlot kLate{
+      [](const void* slot) { return !*static_cast<const Handle<Transform>*>(slot); },
+      [](void* slot, GameObject& found, std::string_view) {
+        *static_cast<Handle<Transform>*>(slot) = Handle<Transform>(&found.transform(), found.lifeToken());
+        return true;
+      }};
   static void load(Handle<Transform>& out, const json& v, LoadContext& ctx, const std::string& at) {
+    if (readLateReference(v, ctx, at, &out, kLate, false)) return out.reset();
     std::string id;
     if (!readReferenceId(v, ctx, at, id)) return;
     if (id.empty()) return out.reset();
@@ -159,7 +185,20 @@ struct FieldCodec<Handle<Transform>> {
 template <class C>
   requires std::is_base_of_v<Component, C>
 struct FieldCodec<Handle<C>> {
+  // The first component of the field's type (named `type`, if given) on the
+  // object found.
+  static constexpr LateSlot kLate{
+      [](const void* slot) { return !*static_cast<const Handle<C>*>(slot); },
+      [](void* slot, GameObject& found, std::string_view type) {
+        for (C* candidate : found.getComponents<C>())
+          if (type.empty() || candidate->type().name == type) {
+            *static_cast<Handle<C>*>(slot) = handleOf(candidate);
+            return true;
+          }
+        return false;
+      }};
   static void load(Handle<C>& out, const json& v, LoadContext& ctx, const std::string& at) {
+    if (readLateReference(v, ctx, at, &out, kLate, true)) return out.reset();
     std::string id, type;
     if (!readReferenceId(v, ctx, at, id, type)) return;
     if (id.empty()) return out.reset();
@@ -227,6 +266,11 @@ struct FieldCodec<std::vector<T>> {
     for (auto& e : list) a.push_back(FieldCodec<T>::save(e));
     return a;
   }
+  static void* locate(std::vector<T>& list, std::string_view path) {
+    auto [head, rest] = firstPointerToken(path);
+    auto i = pointerIndex(head);
+    return i && *i < list.size() ? locateField(list[*i], rest) : nullptr;
+  }
   static void copy(std::vector<T>& dst, const std::vector<T>& src, CloneContext& ctx) {
     dst.clear();
     dst.resize(src.size());
@@ -245,6 +289,11 @@ struct FieldCodec<std::array<T, N>> {
     for (auto& e : list) a.push_back(FieldCodec<T>::save(e));
     return a;
   }
+  static void* locate(std::array<T, N>& list, std::string_view path) {
+    auto [head, rest] = firstPointerToken(path);
+    auto i = pointerIndex(head);
+    return i && *i < N ? locateField(list[*i], rest) : nullptr;
+  }
   static void copy(std::array<T, N>& dst, const std::array<T, N>& src, CloneContext& ctx) {
     for (std::size_t i = 0; i < N; ++i) FieldCodec<T>::copy(dst[i], src[i], ctx);
   }
@@ -261,6 +310,11 @@ struct FieldCodec<R> {
     loadDeclaredFields(recordInfo<R>(), &out, v, ctx, at);
   }
   static json save(const R& r) { return saveDeclaredFields(recordInfo<R>(), &r); }
+  static void* locate(R& r, std::string_view path) {
+    auto [head, rest] = firstPointerToken(path);
+    const FieldInfo* f = recordInfo<R>().field(head);
+    return f ? f->locate(&r, rest) : nullptr;
+  }
   static void copy(R& dst, const R& src, CloneContext& ctx) {
     for (auto& f : recordInfo<R>().fields) f->copy(&dst, &src, ctx);
   }
@@ -289,5 +343,14 @@ struct FieldCodec<E> : TrivialCopy<E> {
   }
   static json save(E e) { return std::string(enumNames(E{})[static_cast<std::size_t>(e)]); }
 };
+
+template <class T>
+void* locateField(T& value, std::string_view path) {
+  if (path.empty()) return &value;
+  if constexpr (requires { FieldCodec<T>::locate(value, path); })
+    return FieldCodec<T>::locate(value, path);
+  else
+    return nullptr;
+}
 
 }  // namespace savia

@@ -2,14 +2,45 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/data/codecs.h"
 
 namespace savia {
 
-void LoadContext::error(const std::string& pointer, const std::string& message) {
+std::string LoadContext::where(const std::string& pointer) const {
   TextPosition at = locator_.find(pointer);
-  errors_.push_back(fmt::format("{}:{}:{}: {}: {}", file_.string(), at.line, at.column,
-                                pointer.empty() ? "/" : pointer, message));
+  return fmt::format("{}:{}:{}: {}", file_.string(), at.line, at.column, pointer.empty() ? "/" : pointer);
+}
+
+void LoadContext::error(const std::string& pointer, const std::string& message) {
+  errors_.push_back(fmt::format("{}: {}", where(pointer), message));
+}
+
+void LoadContext::readingFields(Component* owner, std::string fieldsPointer) {
+  fieldsOwner_ = owner;
+  fieldsPointer_ = std::move(fieldsPointer);
+}
+
+void LoadContext::addLateReference(const std::string& pointer, void* slotAddress, LateReference reference) {
+  // The slot is found again later by its path through the component's
+  // fields; a place that path cannot reach (a level call's argument, a file
+  // without components) cannot hold one.
+  if (!lateAllowed_)
+    return error(pointer, "a late reference {\"find\": \"Name\"} belongs in a scene file; a template refers inside itself with {\"ref\": \"id\"}");
+  const std::string prefix = fieldsPointer_ + "/";
+  if (fieldsOwner_ && pointer.starts_with(prefix)) {
+    reference.path = pointer.substr(prefix.size());
+    auto [field, rest] = firstPointerToken(reference.path);
+    const FieldInfo* info = fieldsOwner_->type().field(field);
+    if (info && info->locate(fieldsOwner_, rest) == slotAddress) {
+      reference.owner = fieldsOwner_;
+      reference.where = where(pointer);
+      late_.push_back(std::move(reference));
+      return;
+    }
+  }
+  error(pointer, "a late reference {\"find\": \"Name\"} fills a reference field of a component (or an entry of a list or record in one); it cannot stand here");
 }
 
 bool LoadContext::addId(const std::string& id, GameObject& object, const std::string& pointer) {

@@ -10,6 +10,7 @@
 #include "platform/data/asset_store.h"
 #include "platform/data/codecs.h"
 #include "platform/data/json_file.h"
+#include "platform/data/late_references.h"
 
 namespace savia {
 namespace {
@@ -221,7 +222,11 @@ class ObjectBuilder {
         FieldCodec<bool>::load(on, entry["enabled"], ctx_, c.at + "/enabled");
         c.target->setEnabled(on);
       }
-      if (entry.contains("fields")) loadDeclaredFields(*c.type, c.target, entry["fields"], ctx_, c.at + "/fields");
+      if (entry.contains("fields")) {
+        ctx_.readingFields(c.target, c.at + "/fields");
+        loadDeclaredFields(*c.type, c.target, entry["fields"], ctx_, c.at + "/fields");
+        ctx_.readingFields(nullptr, {});
+      }
     }
     pending_.clear();
   }
@@ -278,8 +283,10 @@ SceneLoadResult loadParsedScene(World& world, const json& doc, LoadContext& ctx)
   }
   result.errors = ctx.errors();
   result.ok = ctx.ok();
-  if (!result.ok) builder.discardAll(result.roots);
-  (void)world;
+  if (!result.ok)
+    builder.discardAll(result.roots);
+  else if (!ctx.lateReferences().empty())
+    world.service<LateReferences>().add(ctx.takeLateReferences());
   return result;
 }
 
@@ -290,6 +297,7 @@ SceneLoadResult loadSceneText(World& world, std::string_view text, const std::fi
   std::string error;
   if (!parseDataText(text, file, doc, error)) return {false, {error}, {}};
   LoadContext ctx(world, file, JsonLocator(text));
+  ctx.allowLateReferences();
   return loadParsedScene(world, doc, ctx);
 }
 
