@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "player/control_heroe.h"
 #include "player/jugador_manager.h"
+#include "player/selector_de_jugador.h"
 #include "waves/oleadas.h"
 
 namespace savia {
@@ -101,7 +102,10 @@ void Autoplay::pilotar() {
     terminar();
     return;
   }
-  if (paso_ == 0 && (world().findObjectOfType<VideoToScene>() || world().findObjectOfType<LoadSceneEventHandler>())) {
+  if (SelectorDeJugador* selector = SelectorDeJugador::Instance(world()); selector && !selector->gameObject().isDestroyed()) {
+    pilotarSeleccion(*selector);
+  } else if (paso_ == 0 &&
+             (world().findObjectOfType<VideoToScene>() || world().findObjectOfType<LoadSceneEventHandler>())) {
     // The intro and the title both move on with Return.
     pulsarTecla("Return");
     paso_ = 1;
@@ -130,6 +134,26 @@ void Autoplay::pilotarMenu() {
       break;
     case 2:
       if (pulsarBoton(menu.*kZonas[zona_ - 1], "el botón de la zona")) paso_ = 3;
+      break;
+    default: break;
+  }
+}
+
+void Autoplay::pilotarSeleccion(SelectorDeJugador& selector) {
+  switch (paso_) {
+    case 0: {
+      if (heroe_ >= static_cast<int>(selector.opcionesJugador.size())) {
+        detener(fmt::format("la selección tiene {} opciones de héroe; no hay opción {}", selector.opcionesJugador.size(),
+                            heroe_));
+        return;
+      }
+      if (pulsarBoton(selector.opcionesJugador[static_cast<std::size_t>(heroe_)].botonDeSeleccion,
+                      "el botón de la opción de héroe"))
+        paso_ = 1;
+      break;
+    }
+    case 1:
+      if (pulsarBoton(selector.botonEmpezarJugar, "el botón de empezar")) paso_ = 2;
       break;
     default: break;
   }

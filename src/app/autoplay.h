@@ -8,6 +8,7 @@
 namespace savia {
 
 class GameObject;
+class SelectorDeJugador;
 class UiButton;
 class ZombieContador;
 struct CommandLine;
@@ -74,7 +75,7 @@ class Autoplay : public Service {
   void seguirEscena();
   void pilotar();
   void pilotarMenu();
-  void pilotarSeleccion();
+  void pilotarSeleccion(SelectorDeJugador& selector);
   bool pulsarBoton(const Handle<UiButton>& boton, const char* que);
   void pulsarTecla(const char* tecla);
   void entregarHeroesABots();
