@@ -17,6 +17,7 @@
 #include "player/jugador_manager.h"
 #include "player/selector_de_jugador.h"
 #include "waves/oleadas.h"
+#include "zombies/enemy_shooter_ia.h"
 
 namespace savia {
 
@@ -161,11 +162,11 @@ void Autoplay::pilotarSeleccion(SelectorDeJugador& selector) {
 
 bool Autoplay::pulsarBoton(const Handle<UiButton>& boton, const char* que) {
   UiButton* b = boton.get();
+  if (b) world().log().info("Autoplay: pulsa {0}", b->gameObject().path());
   if (!b || !b->click()) {
     detener(fmt::format("no se puede pulsar {} en la escena \"{}\"", que, escena_));
     return false;
   }
-  world().log().info("Autoplay: pulsa {0}", b->gameObject().path());
   return true;
 }
 
@@ -231,12 +232,14 @@ void Autoplay::vigilarZombis() {
 void Autoplay::vigilarHeroes() {
   // Heroes may come a frame or two after the scene (the chosen option is
   // cloned at "Aparicion"), so every frame looks for new ones.
+  const int capaAliados = world().layers().find("Aliados").value_or(-1);
   for (ControlHeroe* control : world().findObjectsOfType<ControlHeroe>(true)) {
     GameObject& o = objetoDe(*control);
-    if (o.isDestroyed()) continue;
+    // The enemy shooter drives a hero's controller too, but fights for the zombies.
+    if (o.isDestroyed() || o.getComponent<EnemyShooterIA>()) continue;
     // A hero is one hero however many controllers it carries.
     if (std::any_of(heroes_.begin(), heroes_.end(), [&](const Heroe& h) { return h.objeto.get() == &o; })) continue;
-    heroes_.push_back({o.handle(), o.name(), o.activeInHierarchy(), false});
+    heroes_.push_back({o.handle(), o.name(), o.activeInHierarchy(), false, o.layer() == capaAliados});
     ++resumen_.heroes;
     batallaVista_ = true;
   }
@@ -259,8 +262,12 @@ void Autoplay::vigilarHeroes() {
     h.activo = activo;
   }
   std::erase_if(heroes_, [](const Heroe& h) { return h.perdido; });
-  if (resumen_.heroes > 0 && resumen_.final == ResumenBatalla::Final::SinTerminar &&
-      std::none_of(heroes_.begin(), heroes_.end(), [](const Heroe& h) { return h.activo; }))
+  // The battle is lost once the player's side is down, whatever allies still
+  // stand (a battle of allies alone is lost with the last of them).
+  const bool conJugador = std::any_of(heroes_.begin(), heroes_.end(), [](const Heroe& h) { return !h.aliado; });
+  const bool enPie =
+      std::any_of(heroes_.begin(), heroes_.end(), [&](const Heroe& h) { return h.activo && h.aliado != conJugador; });
+  if (resumen_.heroes > 0 && resumen_.final == ResumenBatalla::Final::SinTerminar && !enPie)
     resumen_.final = ResumenBatalla::Final::TodosCaidos;
 }
 

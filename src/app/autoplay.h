@@ -97,6 +97,7 @@ class Autoplay : public Service {
     std::string nombre;
     bool activo = true;
     bool perdido = false;
+    bool aliado = false;  // an allied bot on "Aliados", not one of the player's heroes
   };
 
   ResumenBatalla resumen_;

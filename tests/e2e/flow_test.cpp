@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_support.h"
 
@@ -70,8 +72,8 @@ TEST_F(SceneFlowTest, WithoutASceneTheGameOpensTheStartSceneTheProjectNames) {
   EXPECT_NE(sin.err.find("project.json: names no \"startScene\" to open the game with"), std::string::npos) << sin.err;
 }
 
-// The game's assets with a stand-in hero selection: the flow up to the
-// selection scene, on its own.
+// The game's assets with a stand-in hero selection (the flow on its own,
+// whatever the real selection scene holds).
 class AutoplayFlowTest : public SceneFlowTest {
  public:
   fs::path assetsConSeleccion(const std::string& seleccion) {
@@ -100,8 +102,8 @@ TEST_F(AutoplayFlowTest, ClicksFromTheIntroThroughTheZoneMenuIntoTheSelection) {
                            "[INFO] Autoplay: escena MenuPrincipal",
                            "[INFO] Autoplay: pulsa MenuZonas/BotonJugar",
                            "[INFO] Autoplay: pulsa MenuZonas/Zonas/Pagina1/MasZonas",
-                           "[INFO] Señal 5 guardada. Cargando Selección.",
                            "[INFO] Autoplay: pulsa MenuZonas/Zonas/Pagina2/Zona5",
+                           "[INFO] Señal 5 guardada. Cargando Selección.",
                            "[INFO] Autoplay: escena EscenaSeleccionJugador",
                            // The stand-in has no selector: the flow stops there and says so.
                            "[WARN] Autoplay: el recorrido no avanza en la escena \"EscenaSeleccionJugador\"",
@@ -117,6 +119,75 @@ TEST_F(AutoplayFlowTest, ClicksFromTheIntroThroughTheZoneMenuIntoTheSelection) {
   }
   EXPECT_EQ(r.out.find("Autoplay: pulsa", r.out.find("Autoplay: escena EscenaSeleccionJugador")), std::string::npos)
       << "the zone menu's last frame in the selection is left alone";
+}
+
+const fs::path kSeleccionDePrueba = fs::path(SAVIA_TEST_DATA_DIR) / "flow" / "SeleccionDePrueba.json";
+
+void enOrden(const std::string& texto, const std::vector<std::string>& lineas) {
+  std::size_t desde = 0;
+  for (const std::string& linea : lineas) {
+    const std::size_t at = texto.find(linea, desde);
+    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << linea << "\n" << texto;
+    desde = at + 1;
+  }
+}
+
+TEST_F(AutoplayFlowTest, PlaysZoneOneFromTheIntroToTheClosingScene) {
+  const fs::path assets = assetsConSeleccion(slurp(kSeleccionDePrueba));
+  RunResult r = run({"--headless", "--assets", assets.string(), "--autoplay", "--dt", "0.05", "--seed", "1"});
+  ASSERT_EQ(r.exit, 0) << r.err << r.out.substr(0, 3000);
+  EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out;
+  enOrden(r.out, {"[INFO] Autoplay: escena Intro", "[INFO] Autoplay: escena Portada", "[INFO] Autoplay: escena MenuPrincipal",
+                  "[INFO] Autoplay: pulsa MenuZonas/BotonJugar", "[INFO] Autoplay: pulsa MenuZonas/Zonas/Pagina1/Zona1",
+                  "[INFO] Señal 1 guardada. Cargando Selección.", "[INFO] Autoplay: escena EscenaSeleccionJugador",
+                  "[INFO] Autoplay: pulsa Botones/Opcion0", "[INFO] Autoplay: pulsa Botones/Empezar",
+                  "[INFO] Cargando escena de juego final: Zona1", "[INFO] Autoplay: escena Zona1",
+                  "[INFO] Jugador 'VornakYBrote' instanciado y activo en la escena.",
+                  "[INFO] Autoplay: oleada 3 superada",
+                  "[INFO] Autoplay: pulsa E para ir a la escena final", "[INFO] Autoplay: escena Final",
+                  "Recorrido:         Intro → Portada → MenuPrincipal → EscenaSeleccionJugador → Zona1 → Final",
+                  "Zona y héroe:      zona 1, opción 0", "Escena:            Zona1",
+                  "Resultado:         ¡Juego completado!", "Oleadas superadas: 3 de 3", "Escena final:      sí"});
+  EXPECT_EQ(r.out.find("Autoplay: pulsa", r.out.find("Autoplay: escena Final")), std::string::npos)
+      << "nothing is clicked in the closing scene";
+}
+
+TEST_F(AutoplayFlowTest, AHeroOptionTheSelectionLacksStopsTheFlowThere) {
+  const fs::path assets = assetsConSeleccion(slurp(kSeleccionDePrueba));
+  RunResult r = run({"--headless", "--assets", assets.string(), "--autoplay", "--hero", "6", "--dt", "0.05"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  enOrden(r.out, {"[INFO] Autoplay: escena EscenaSeleccionJugador",
+                  "[WARN] Autoplay: la selección tiene 6 opciones de héroe; no hay opción 6",
+                  "Resultado:         el recorrido se detuvo (ver el aviso de Autoplay)"});
+}
+
+// Each zone is played to its end, won or lost, well inside the run's bound,
+// for fixed seeds; what the summary says of falls is checked by its form.
+// (Zones 5 and 6 do not end yet with their current waves: left out until they do.)
+TEST_F(AutoplayFlowTest, EveryZoneEndsInBoundedGameTime) {
+  const fs::path assets = assetsConSeleccion(slurp(kSeleccionDePrueba));
+  const struct {
+    const char* zona;
+    const char* heroe;
+    const char* semilla;
+  } casos[] = {{"1", "0", "2"}, {"1", "5", "3"}, {"2", "0", "1"}, {"3", "1", "1"}, {"4", "0", "1"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string("zona ") + c.zona + ", opción " + c.heroe + ", semilla " + c.semilla);
+    RunResult r = run({"--headless", "--assets", assets.string(), "--autoplay", "--zone", c.zona, "--hero", c.heroe,
+                       "--dt", "0.05", "--seed", c.semilla});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out.substr(0, 3000);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Resultado: +(.*)\n")));
+    const std::string resultado = m[1];
+    EXPECT_TRUE(resultado == "¡Juego completado!" || resultado == "derrota: todos los héroes han caído") << resultado;
+    EXPECT_NE(r.out.find(resultado == "¡Juego completado!" ? "Escena final:      sí" : "Escena final:      no"),
+              std::string::npos);
+    if (std::string(c.zona) == "1") EXPECT_EQ(resultado, "¡Juego completado!") << "zone 1 is always won";
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Algún héroe cayó: +(sí|no)\n")));
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Tiempo de juego: +([0-9.]+) s")));
+    EXPECT_LT(std::stod(m[1]), 900.0);
+  }
 }
 
 }  // namespace
