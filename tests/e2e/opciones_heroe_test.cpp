@@ -15,8 +15,6 @@
 #include "player/control_heroe.h"
 #include "player/jugador_manager.h"
 #include "player/player_movement.h"
-#include "platform/data/asset_store.h"
-#include "platform/data/template.h"
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
@@ -44,7 +42,8 @@ const Opcion kOpciones[] = {
 };
 
 // A village square in miniature: walkable ground, the sun, the spawn point
-// turned and away from the origin, so a clone left at the origin shows.
+// turned and away from the origin, so a clone left at the origin shows, and
+// the battle's own spawn, which clones the option there as a restart does.
 constexpr const char* kBatalla = R"({
   "objects": [
     {"name": "Sol", "components": [{"type": "Light", "fields": {"type": "Directional"}}]},
@@ -53,6 +52,7 @@ constexpr const char* kBatalla = R"({
     {"name": "Muro", "layer": "Obstaculo", "position": [20, 1, 20], "scale": [4, 2, 0.5],
      "components": [{"type": "BoxCollider"}, {"type": "NavObstacle"}]},
     {"name": "Aparicion", "position": [6, 0, -4], "rotation": [0, 90, 0]},
+    {"name": "AparicionJugador", "components": [{"type": "AparicionJugadorElegido", "fields": {"opcionPorDefecto": "OPCION"}}]},
     {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
   ]
 })";
@@ -61,18 +61,17 @@ const glm::vec3 kAparicion{6, 0, -4};
 
 class OpcionDeHeroe : public WorldTest, public ::testing::WithParamInterface<Opcion> {
  public:
-  // Loads the battle and clones the option at the spawn point; null on failure.
-  GameObject* aparecer(const char* plantilla) {
+  // Loads the battle, whose own spawn clones the option at "Aparicion"; the
+  // option's root, null on failure.
+  GameObject* aparecer(const std::string& plantilla) {
+    std::string batalla = kBatalla;
+    batalla.replace(batalla.find("OPCION"), 6, plantilla);
     const auto escena = tempDir() / "Batalla.json";
-    std::ofstream(escena) << kBatalla;
+    std::ofstream(escena) << batalla;
     if (!world().service<SceneService>().loadSceneNow(escena.string())) return nullptr;
-    std::vector<std::string> errores;
-    GameObject* prototipo = world().service<AssetStore>().loadTemplate(plantilla, errores);
-    for (const std::string& e : errores) ADD_FAILURE() << e;
-    GameObject* punto = world().find("Aparicion");
-    if (!prototipo || !punto) return nullptr;
-    const Template t{prototipo->handle(), plantilla, true};
-    return world().instantiate(t, punto->transform().position(), punto->transform().rotation());
+    frames(2);  // the spawn waits one frame after the load
+    const std::string nombre = plantilla.substr(plantilla.rfind('/') + 1);
+    return world().find(nombre.substr(0, nombre.size() - 5) + "(Clone)");
   }
 
   std::vector<ControlHeroe*> enModoJugador() {
@@ -152,10 +151,7 @@ TEST_P(OpcionDeHeroe, TabSwapsToTheFarViewAndBack) {
   ASSERT_NE(aparecer(GetParam().plantilla), nullptr);
   frames(10);
   Camera* cerca = camarasEncendidas().at(0);
-  Input& input = world().service<Input>();
-  input.keyEvent("Tab", true);
-  frames(1);
-  input.keyEvent("Tab", false);
+  pulsar("Tab");
   frames(30);
   std::vector<Camera*> camaras = camarasEncendidas();
   ASSERT_EQ(camaras.size(), 1u);
@@ -163,9 +159,7 @@ TEST_P(OpcionDeHeroe, TabSwapsToTheFarViewAndBack) {
   EXPECT_GT(glm::length(camaras.front()->transform().position() - objetoDe(*enModoJugador().at(0)).transform().position()), 5.f)
       << "the far view is far";
 
-  input.keyEvent("Tab", true);
-  frames(1);
-  input.keyEvent("Tab", false);
+  pulsar("Tab");
   frames(1);
   camaras = camarasEncendidas();
   ASSERT_EQ(camaras.size(), 1u);
@@ -250,10 +244,7 @@ TEST_F(EquipoTest, QHandsControlToAnotherHeroWithItsCamera) {
   ASSERT_NE(aparecer("templates/heroes/Equipo.json"), nullptr);
   frames(10);
   GameObject& antes = objetoDe(*enModoJugador().at(0));
-  Input& input = world().service<Input>();
-  input.keyEvent("Q", true);
-  frames(1);
-  input.keyEvent("Q", false);
+  pulsar("Q");
   frames(5);
   const std::vector<ControlHeroe*> jugador = enModoJugador();
   ASSERT_EQ(jugador.size(), 1u);
