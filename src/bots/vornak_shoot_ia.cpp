@@ -1,7 +1,5 @@
 #include "bots/vornak_shoot_ia.h"
 
-#include "combat/normalizar.h"
-
 namespace savia {
 
 SAVIA_REGISTER(VornakShootIA)
@@ -9,19 +7,15 @@ SAVIA_REGISTER(VornakShootIA)
 void VornakShootIA::start() {
   GameObject& o = gameObject();
   vornakScript = handleOf(o.getComponent<VornakShoot>());
-  agent = handleOf(o.getComponent<NavMeshAgent>());
   quibberBombScript = handleOf(o.getComponent<QuibberBomb>());
-  if (!agent) {
+  if (!TomarAgente()) {
     world().log().error("{} no encontrado. ¡La IA no podrá moverse!", NavMeshAgent::staticType().name);
     setEnabled(false);
     return;
   }
-  agent->speed = velocidadMovimiento;
-  agent->stoppingDistance = 0;
   if (QuibberBomb* q = quibberBombScript.get()) q->bloqueadoPorIA = true;
   if (VornakShoot* s = vornakScript.get()) s->SetControlJugador(false);
-  BuscarObjetivoPatrullaCentral();
-  tiempoSiguientePatrulla = ahora();
+  PrepararAgente(0);
 }
 
 void VornakShootIA::update() {
@@ -37,33 +31,19 @@ void VornakShootIA::update() {
   }
   if (shooter->EstaRecargando()) return;  // the agent keeps what it was doing
 
-  BuscarObjetivo();
-  if (Transform* objetivo = objetivoActual.get()) {
-    const glm::vec3 pos = objetivo->position();
-    const float d = glm::distance(transform().position(), pos);
-    ApuntarAObjetivo(pos);
-    if (d <= distanciaCriticaDeEscape) {
-      IntentarEscape(pos);
-    } else {
-      MoverHaciaObjetivo(pos);
-    }
-    if (d <= distanciaAtaque) {
-      IntentarDisparar();
-      IntentarUsarQuibberBomb();
-    }
-  } else {
-    if (NavMeshAgent* a = agent.get()) a->speed = velocidadMovimiento;
-    MoverEnPatrulla();
-  }
+  DecidirContraObjetivo();
   ActualizarAnimacionCaminar();
 }
 
+void VornakShootIA::Atacar() {
+  IntentarDisparar();
+  IntentarUsarQuibberBomb();
+}
+
 void VornakShootIA::DesactivarIA() {
-  estaActivo = false;
   // A stance under way would still throw and then release the agent.
   rutinaQuibberBomb_.stop();
-  DetenerMovimiento(true);
-  bot::marcarCaminar(animatorDelHeroe(), false);
+  Desactivar(animatorDelHeroe());
 }
 
 Animator* VornakShootIA::animatorDelHeroe() const {
@@ -71,52 +51,16 @@ Animator* VornakShootIA::animatorDelHeroe() const {
   return s ? s->animator.get() : nullptr;
 }
 
-void VornakShootIA::BuscarObjetivoPatrullaCentral() {
-  if (Handle<Transform> centro = bot::buscarPrimero(world(), transform().position(), kRadioBusquedaCentro, layerObjetoPatrulla))
-    objetivoPatrullaCentral = centro;
-}
-
-void VornakShootIA::BuscarObjetivo() {
-  objetivoActual = bot::buscarMasCercano(world(), transform().position(), rangoDeteccion, targetLayer);
-}
-
-void VornakShootIA::MoverEnPatrulla() {
-  if (!objetivoPatrullaCentral) BuscarObjetivoPatrullaCentral();
-  Transform* centro = objetivoPatrullaCentral.get();
-  NavMeshAgent* a = agent.get();
-  if (!centro || !a) {
-    DetenerMovimiento(false);
-    return;
-  }
-  a->speed = velocidadMovimiento;
-  bot::patrullar(world(), *a, centro->position(), {radioPatrulla, tiempoNuevoPuntoPatrulla}, tiempoSiguientePatrulla);
-}
-
-void VornakShootIA::ApuntarAObjetivo(const glm::vec3& targetPos) {
-  bot::apuntarYaw(transform(), targetPos, velocidadRotacion, world().time().deltaTime);
-}
-
-void VornakShootIA::IntentarEscape(const glm::vec3& posicionEnemigo) {
-  bot::escapar(world(), transform(), agent.get(), posicionEnemigo, {distanciaObjetivoEscape, velocidadEscape, std::nullopt});
-}
-
-void VornakShootIA::MoverHaciaObjetivo(const glm::vec3& targetPos) { bot::moverHacia(agent.get(), targetPos); }
-
-void VornakShootIA::DetenerMovimiento(bool detenerCompletamente) { bot::detener(agent.get(), detenerCompletamente); }
-
 void VornakShootIA::ActualizarAnimacionCaminar() {
   if (!agent) return;
-  bot::marcarCaminar(animatorDelHeroe(), bot::camina(agent.get(), kVelocidadCaminar, true));
+  bot::marcarCaminar(animatorDelHeroe(), Caminando());
 }
 
 void VornakShootIA::IntentarDisparar() {
   VornakShoot* s = vornakScript.get();
   Transform* objetivo = objetivoActual.get();
-  if (!s || !objetivo || ahora() < s->tiempoUltimoDisparo || s->municionActual <= 0) return;
-  const glm::vec3 origen = bot::origenDeDisparo(s->puntoDisparo, transform());
-  s->Disparar(normalizarOCero(objetivo->position() - origen), true);
-  --s->municionActual;
-  s->ActualizarUI();
+  if (!s || !objetivo || !alcanzado(s->tiempoUltimoDisparo) || s->municionActual <= 0) return;
+  bot::dispararGastando(*s, bot::direccionDeDisparo(s->puntoDisparo, transform(), objetivo->position()), true);
   // This bot keeps the time of its next allowed shot in the shooter's field.
   s->tiempoUltimoDisparo = ahora() + s->tiempoEntreDisparos;
 }
@@ -142,7 +86,7 @@ Routine VornakShootIA::LanzarQuibberBombConParada() {
 
 void VornakShootIA::CallQuibberBombActivation() {
   QuibberBomb* q = quibberBombScript.get();
-  if (q && ahora() >= q->tiempoUltimaQuibber + q->cooldown) q->ActivarHabilidad();
+  if (q && alcanzado(q->tiempoUltimaQuibber + q->cooldown)) q->ActivarHabilidad();
 }
 
 }  // namespace savia

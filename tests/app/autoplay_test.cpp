@@ -23,7 +23,9 @@ namespace {
 
 constexpr float kDt = 0.05f;
 
-// The real zone 1 battle, watched from its first frame.
+// The real zone 1 battle, watched from its first frame. Its heroes are the
+// default team the scene spawns at "Aparicion" one frame after it loads:
+// Heroe1 (Vornak), Heroe2 (Skrit) and Heroe3 (Quibber).
 class AutoplayZonaTest : public WorldTest {
  public:
   WorldOptions options() override {
@@ -45,7 +47,7 @@ class AutoplayZonaTest : public WorldTest {
 };
 
 TEST_F(AutoplayZonaTest, EveryHeroGoesToItsBotAfterTheFirstFrameAndAgainAfterASwitch) {
-  frames(1, kDt);
+  frames(2, kDt);  // the team appears in the first frame and plays from the second
   for (VornakShoot* s : world().findObjectsOfType<VornakShoot>()) {
     EXPECT_FALSE(s->EsControladoPorJugador()) << s->gameObject().name();
     EXPECT_TRUE(s->gameObject().getComponent<VornakIA>()->Activa()) << s->gameObject().name();
@@ -63,20 +65,20 @@ TEST_F(AutoplayZonaTest, EveryHeroGoesToItsBotAfterTheFirstFrameAndAgainAfterASw
 
 TEST_F(AutoplayZonaTest, FallsAndRevivalsAreCountedAndTheLastFallEndsTheRunTwoSecondsLater) {
   frames(2, kDt);
-  salud("Vornak").RecibirDaño(1000);
+  salud("Heroe1").RecibirDaño(1000);
   frames(1, kDt);
   EXPECT_EQ(autoplay->resumen().heroesCaidos, 1);
-  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Vornak ha caído"));
-  revivir("Vornak").RevivirJugador();
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Heroe1 ha caído"));
+  revivir("Heroe1").RevivirJugador();
   frames(1, kDt);
   EXPECT_EQ(autoplay->resumen().heroesRevividos, 1);
-  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Vornak vuelve a la batalla"));
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Heroe1 vuelve a la batalla"));
 
-  for (const char* h : {"Vornak", "Skrit", "Quibber"}) salud(h).RecibirDaño(1000);
+  for (const char* h : {"Heroe1", "Heroe2", "Heroe3"}) salud(h).RecibirDaño(1000);
   frames(1, kDt);
   EXPECT_EQ(autoplay->resumen().heroesCaidos, 4);
   EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::TodosCaidos);
-  EXPECT_TRUE(world().find("HUD/BannerDerrota")->activeInHierarchy()) << "the level's defeat banner";
+  EXPECT_TRUE(world().find("Equipo(Clone)/HUD_Comun/Derrota")->activeInHierarchy()) << "the level's defeat banner";
   frames(static_cast<int>(std::lround(Autoplay::kEsperaFinal / kDt)) - 1, kDt);
   EXPECT_FALSE(autoplay->finished());
   frames(1, kDt);
@@ -110,14 +112,14 @@ TEST_F(AutoplayZonaTest, TheBattleIsLostWhenThePlayersHeroesAreDownWhateverAllie
 }
 
 TEST_F(AutoplayZonaTest, AHeroWhoseReviveTimeRunsOutIsLost) {
-  revivir("Skrit").tiempoParaDesaparecer = 0.5f;
   frames(2, kDt);
-  salud("Skrit").RecibirDaño(1000);
+  revivir("Heroe2").tiempoParaDesaparecer = 0.5f;
+  salud("Heroe2").RecibirDaño(1000);
   frames(15, kDt);
-  EXPECT_EQ(world().find("Skrit", true), nullptr);
+  EXPECT_EQ(world().find("Heroe2", true), nullptr);
   EXPECT_EQ(autoplay->resumen().heroesCaidos, 1);
   EXPECT_EQ(autoplay->resumen().heroesPerdidos, 1);
-  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Skrit se ha perdido"));
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Heroe2 se ha perdido"));
   EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::SinTerminar) << "two heroes still stand";
 }
 

@@ -113,6 +113,19 @@ TEST_F(HerramientasBotTest, AnEscapeWithNoMeshNearUsesItsOwnSpeedWhenGiven) {
   EXPECT_FLOAT_EQ(a.speed, 4.5f) << "found on the mesh: the escape speed";
 }
 
+TEST_F(HerramientasBotTest, AnEscapeMayGiveTheRawFleePoint) {
+  NavMeshAgent& a = agente({0, 0, 38});  // the yard ends at 40
+  frames(1);
+  const glm::vec3 yo = a.transform().position();
+  bot::ReglaEscape regla{5, 4.5f, std::nullopt};
+  bot::escapar(world(), a.transform(), &a, yo - glm::vec3(0, 0, 2), regla);
+  EXPECT_LE(a.destination().z, 40.01f) << "snapped to the mesh";
+  regla.ajustarAMalla = false;
+  bot::escapar(world(), a.transform(), &a, yo - glm::vec3(0, 0, 2), regla);
+  EXPECT_NEAR(a.destination().z, yo.z + 5, 1e-4f) << "the raw point, off the mesh";
+  EXPECT_FLOAT_EQ(a.speed, 4.5f);
+}
+
 TEST_F(HerramientasBotTest, TheWalkingFlagCanAskForAnAgentUnderWay) {
   NavMeshAgent& a = agente();
   frames(1);

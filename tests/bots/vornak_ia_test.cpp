@@ -15,34 +15,16 @@ constexpr float kDt = kDtBot;
 // handed to nobody yet; the main player stands where each test puts it.
 class VornakIATest : public BotTest {
  public:
-  struct Companero {
-    GameObject* objeto = nullptr;
+  struct Companero : VornakDeBot {
     VornakIA* ia = nullptr;
-    VornakShoot* shoot = nullptr;
-    NavMeshAgent* agente = nullptr;
     CharacterController* controlador = nullptr;
-    QuibberBomb* quibber = nullptr;
-    Animator* anim = nullptr;
   };
 
   Companero companero(const glm::vec3& pos = {0, 0, 0}, bool conJugador = true) {
     Companero c;
-    GameObject& o = world().createDetached("Companero");
-    o.setLayer(kCapaJugador);
-    o.transform().setPosition(pos);
-    c.objeto = &o;
-    c.agente = &o.addComponent<NavMeshAgent>();
+    static_cast<VornakDeBot&>(c) = vornakDeBot("Companero", pos, kCapaJugador);
+    GameObject& o = *c.objeto;
     c.controlador = &o.addComponent<CharacterController>();
-    c.anim = &o.addComponent<Animator>();
-    c.anim->setController(controladorHeroe());
-    GameObject& boca = world().createDetached("Boca");
-    boca.transform().setParent(&o.transform(), false);
-    boca.transform().setLocalPosition({0, 1.5f, 0.8f});
-    c.shoot = &o.addComponent<VornakShoot>();
-    c.shoot->puntoDisparo = Handle<Transform>(&boca.transform(), boca.lifeToken());
-    c.shoot->briselOriginal.object = plantilla->handle();
-    c.shoot->tiempoEntreDisparos = 0.25f;
-    c.quibber = &o.addComponent<QuibberBomb>();
     c.ia = &o.addComponent<VornakIA>();
     c.ia->layerZombies = LayerMask::of(kCapaZombies);
     c.ia->layerObstaculos = LayerMask::of(kCapaObstaculo);

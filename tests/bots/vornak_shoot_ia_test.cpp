@@ -15,38 +15,18 @@ constexpr float kDt = kDtBot;
 // never throws unless a test raises the chance.
 class VornakShootIATest : public BotTest {
  public:
-  struct Bot {
-    GameObject* objeto = nullptr;
+  struct Bot : VornakDeBot {
     VornakShootIA* ia = nullptr;
-    VornakShoot* shoot = nullptr;
-    NavMeshAgent* agente = nullptr;
-    QuibberBomb* quibber = nullptr;
-    Animator* anim = nullptr;
   };
 
   Bot bot(const glm::vec3& pos = {0, 0, 0}, bool conAgente = true) {
     Bot b;
-    GameObject& o = world().createDetached("Vornak");
-    o.setLayer(kCapaAliados);
-    o.transform().setPosition(pos);
-    b.objeto = &o;
-    if (conAgente) b.agente = &o.addComponent<NavMeshAgent>();
-    b.anim = &o.addComponent<Animator>();
-    b.anim->setController(controladorHeroe());
-    GameObject& boca = world().createDetached("Boca");
-    boca.transform().setParent(&o.transform(), false);
-    boca.transform().setLocalPosition({0, 1.5f, 0.8f});
-    b.shoot = &o.addComponent<VornakShoot>();
-    b.shoot->puntoDisparo = Handle<Transform>(&boca.transform(), boca.lifeToken());
-    b.shoot->briselOriginal.object = plantilla->handle();
-    b.shoot->tiempoEntreDisparos = 0.25f;
-    b.shoot->animator = handleOf(b.anim);
-    b.quibber = &o.addComponent<QuibberBomb>();
-    b.ia = &o.addComponent<VornakShootIA>();
+    static_cast<VornakDeBot&>(b) = vornakDeBot("Vornak", pos, kCapaAliados, conAgente);
+    b.ia = &b.objeto->addComponent<VornakShootIA>();
     b.ia->targetLayer = LayerMask::of(kCapaZombies);
     b.ia->layerObjetoPatrulla = LayerMask::of(kCapaObstaculo);
     b.ia->probabilidadLanzarQuibberMientrasAtaca = 0;
-    world().enter(o);
+    world().enter(*b.objeto);
     return b;
   }
   // A throw chance that cannot miss at this frame time.

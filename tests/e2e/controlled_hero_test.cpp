@@ -24,6 +24,14 @@ using nlohmann::json;
 
 constexpr float kDt = 1.f / 30.f;
 
+// Zone 1's player side is the default team, spawned at "Aparicion": its
+// heroes, HUDs, far cameras and manager live under the clone's root.
+const std::string kEquipo = "Equipo(Clone)/";
+std::string nombreDe(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string hudDe(const std::string& heroe) { return kEquipo + "HUD_" + nombreDe(heroe); }
+// Heroe2's far camera is CamaraCol2.
+std::string camaraLejanaDe(const std::string& heroe) { return kEquipo + "CamaraCol" + nombreDe(heroe).substr(5); }
+
 glm::vec3 vec(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 
 glm::vec3 plano(glm::vec3 v) {
@@ -59,7 +67,7 @@ class ControlledHeroTest : public E2eTest {
   json estado() { return dumpWorld(*world_); }
 
   static std::string jugadorActual(const json& d) {
-    const json* gestor = objeto(d, "GestorJugadores");
+    const json* gestor = objeto(d, kEquipo + "GestorJugadores");
     return gestor ? componente(*gestor, "JugadorManager")->at("fields")["jugadorActual"].get<std::string>() : "";
   }
   static const json& campos(const json& d, const std::string& path, const std::string& type) {
@@ -164,14 +172,14 @@ TEST_F(ControlledHeroTest, TheKeysWalkJumpFireReloadSwitchGlideThrowAndPause) {
   EXPECT_FALSE(habilitado(d, heroe, "PlayerMovement"));
   EXPECT_TRUE(habilitado(d, nuevo + "/Camara", "Camera"));
   EXPECT_FALSE(habilitado(d, heroe + "/Camara", "Camera"));
-  EXPECT_EQ(objeto(d, "HUD_" + nuevo)->at("activeSelf"), true);
-  EXPECT_EQ(objeto(d, "HUD_" + heroe)->at("activeSelf"), false);
+  EXPECT_EQ(objeto(d, hudDe(nuevo))->at("activeSelf"), true);
+  EXPECT_EQ(objeto(d, hudDe(heroe))->at("activeSelf"), false);
 
   // Tab switches to the hero's other camera.
   hasta(200);
   d = estado();
-  EXPECT_EQ(campos(d, "GestorJugadores", "JugadorManager")["usandoCamaraSecundaria"], true);
-  EXPECT_TRUE(habilitado(d, nuevo + "/CamaraLejana", "Camera"));
+  EXPECT_EQ(campos(d, kEquipo + "GestorJugadores", "JugadorManager")["usandoCamaraSecundaria"], true);
+  EXPECT_TRUE(habilitado(d, camaraLejanaDe(nuevo), "Camera"));
   EXPECT_FALSE(habilitado(d, nuevo + "/Camara", "Camera"));
 
   // F toggles the glide, E throws the hero's bomb, Escape pauses the game.

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "bots/vornak_shoot_ia.h"
 #include "combat/salud_entidad.h"
 #include "e2e/e2e_support.h"
 #include "flow/scene_asset_preloader.h"
 #include "level/caida_del_mundo.h"
+#include "player/aparicion_jugador_elegido.h"
+#include "player/control_heroe.h"
 #include "platform/engine.h"
+#include "platform/render/camera.h"
 #include "platform/render/terrain.h"
 #include "settings/graphics_settings_manager.h"
 #include "waves/musica_de_oleadas.h"
@@ -69,7 +71,22 @@ TEST_P(CadaZonaTest, HoldsWhatEveryBattleNeedsAndRunsThreeHundredFramesWithoutAn
   World& w = cargar(z.escena);
   ASSERT_EQ(w.service<SceneService>().activeSceneName(), z.escena);
 
+  // No hero of its own: the chosen option (the team by default) is spawned at
+  // "Aparicion".
   EXPECT_EQ(w.findAll("Aparicion", true).size(), 1u) << "the heroes' spawn point";
+  const int capaAliados = w.layers().find("Aliados").value_or(-1);
+  int aliados = 0;
+  for (const ControlHeroe* c : w.findObjectsOfType<ControlHeroe>(true)) {
+    const GameObject& o = dynamic_cast<const Component*>(c)->gameObject();
+    EXPECT_EQ(o.layer(), capaAliados) << "only allies before the spawn: " << o.path();
+    ++aliados;
+  }
+  if (z.conAliados) {
+    EXPECT_GT(aliados, 0);
+  }
+  const std::vector<AparicionJugadorElegido*> apariciones = w.findObjectsOfType<AparicionJugadorElegido>(true);
+  ASSERT_EQ(apariciones.size(), 1u);
+  EXPECT_EQ(apariciones.front()->opcionPorDefecto.path, "templates/heroes/Equipo.json");
   for (const char* grupo : {"ArbolesHigh", "ArbolesLow", "Arbusto"}) EXPECT_TRUE(w.find(grupo, true)) << grupo;
   EXPECT_TRUE(w.findObjectOfType<Terrain>(true)) << "grass for the settings to thin out";
   EXPECT_EQ(w.findObjectsOfType<CaidaDelMundo>(true).size(), 1u) << "the floor under the world";
@@ -112,14 +129,15 @@ TEST_P(CadaZonaTest, HoldsWhatEveryBattleNeedsAndRunsThreeHundredFramesWithoutAn
     EXPECT_GT(orden(portada->gameObject()), orden(musicas.front()->gameObject()));
   }
 
-  const std::vector<VornakShootIA*> aliados = w.findObjectsOfType<VornakShootIA>(true);
-  if (z.conAliados) {
-    EXPECT_FALSE(aliados.empty());
-  }
-  const int capaAliados = w.layers().find("Aliados").value_or(-1);
-  for (const VornakShootIA* a : aliados) EXPECT_EQ(a->gameObject().layer(), capaAliados) << a->gameObject().path();
 
   for (int i = 0; i < 300; ++i) w.step(1.f / 30.f);
+  EXPECT_TRUE(w.find("Heroe1")) << "the team came in";
+  int enModoJugador = 0;
+  for (const ControlHeroe* c : w.findObjectsOfType<ControlHeroe>()) enModoJugador += c->EsControladoPorJugador() ? 1 : 0;
+  EXPECT_EQ(enModoJugador, 1) << "one hero in the player's hands";
+  int camarasDePantalla = 0;
+  for (const Camera* c : w.findObjectsOfType<Camera>()) camarasDePantalla += c->targetTexture ? 0 : 1;
+  EXPECT_EQ(camarasDePantalla, 1) << "one camera draws the screen";
   EXPECT_EQ(w.log().countCaptured(LogLevel::Error, ""), 0);
   EXPECT_EQ(w.log().countCaptured(LogLevel::Warning, ""), 0);
   EXPECT_EQ(w.timeScale(), 1.f) << "the cover has lifted";
@@ -153,8 +171,8 @@ TEST_F(ZonasTest, EachZoneReleasesMoreZombiesWithNoLongerPausesThanTheOneBefore)
 }
 
 // Ironmaw comes as the last wave's extra object in every variant (a relaunch
-// keeps its live copy), relaunches that same wave, and walks to five houses
-// whose bodies carry their health.
+// keeps its live copy), relaunches that same wave, walks to five houses whose
+// bodies carry their health and strikes the spawned heroes.
 TEST_F(ZonasTest, TheLastZonesBossIsTheLastWavesExtraAndTargetsFiveHouses) {
   World& w = cargar("Zona6");
   const Oleadas* d = w.findObjectOfType<Oleadas>(true);
@@ -180,6 +198,10 @@ TEST_F(ZonasTest, TheLastZonesBossIsTheLastWavesExtraAndTargetsFiveHouses) {
   // As its wave brings it, its own track takes over from the wave music, and
   // leaves with it.
   for (int i = 0; i < 3; ++i) w.step(1.f / 30.f);
+  // The heroes it strikes are the spawned team's, found by name.
+  ASSERT_TRUE(w.find("Heroe1") && w.find("Heroe2"));
+  EXPECT_EQ(ironmaw->jugador1.get(), &w.find("Heroe1")->transform());
+  EXPECT_EQ(ironmaw->jugador2.get(), &w.find("Heroe2")->transform());
   const auto* musica = w.findObjectOfType<MusicaDeOleadas>();
   ASSERT_TRUE(musica);
   GameObject& clon = w.instantiate(*jefe, jefe->transform().position(), jefe->transform().rotation());
