@@ -92,7 +92,7 @@ TEST_F(AutoplayZonaTest, FallsAndRevivalsAreCountedAndTheLastFallEndsTheRunTwoSe
 TEST_F(AutoplayZonaTest, TheBattleIsLostWhenThePlayersHeroesAreDownWhateverAlliesStand) {
   // An allied bot beside the zone's heroes, as the later zones have.
   std::vector<std::string> errores;
-  GameObject* plantilla = world().service<AssetStore>().loadTemplate("templates/zonas/AliadoVornak.json", errores);
+  GameObject* plantilla = world().service<AssetStore>().loadTemplate("templates/bots/VornakBot.json", errores);
   ASSERT_TRUE(plantilla) << ::testing::PrintToString(errores);
   Template t;
   t.object = plantilla->handle();
@@ -101,10 +101,10 @@ TEST_F(AutoplayZonaTest, TheBattleIsLostWhenThePlayersHeroesAreDownWhateverAllie
   ASSERT_TRUE(aliado);
   ASSERT_EQ(aliado->layer(), *world().layers().find("Aliados"));
   frames(2, kDt);
-  for (const char* h : {"Vornak", "Skrit"}) salud(h).RecibirDaño(1000);
+  for (const char* h : {"Heroe1", "Heroe2"}) salud(h).RecibirDaño(1000);
   frames(1, kDt);
-  EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::SinTerminar) << "Quibber still stands";
-  salud("Quibber").RecibirDaño(1000);
+  EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::SinTerminar) << "Heroe3 still stands";
+  salud("Heroe3").RecibirDaño(1000);
   frames(1, kDt);
   EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::TodosCaidos);
   EXPECT_TRUE(aliado->activeInHierarchy()) << "the ally still stands";

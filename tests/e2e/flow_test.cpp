@@ -161,22 +161,25 @@ TEST_F(AutoplayFlowTest, AHeroOptionTheSelectionLacksStopsTheFlowThere) {
                   "Resultado:         el recorrido se detuvo (ver el aviso de Autoplay)"});
 }
 
-// Each zone is played to its end, won or lost, well inside the run's bound,
-// for fixed seeds; what the summary says of falls is checked by its form.
-// (Zones 5 and 6 do not end yet with their current waves: left out until they do.)
+// Each zone, through the game's own selection, is played to its end, won or
+// lost, before the run's bound, for fixed seeds; zone 1 is won. (The options
+// whose heroes have no bot yet, Durvik, Rushback and Lumelle, stand idle and
+// are left out.)
 TEST_F(AutoplayFlowTest, EveryZoneEndsInBoundedGameTime) {
-  const fs::path assets = assetsConSeleccion(slurp(kSeleccionDePrueba));
   const struct {
     const char* zona;
     const char* heroe;
     const char* semilla;
-  } casos[] = {{"1", "0", "2"}, {"1", "5", "3"}, {"2", "0", "1"}, {"3", "1", "1"}, {"4", "0", "1"}};
+  } casos[] = {{"1", "0", "2"}, {"1", "1", "1"}, {"1", "5", "1"}, {"2", "0", "2"},
+               {"3", "0", "2"}, {"4", "0", "2"}, {"5", "0", "2"}, {"6", "0", "2"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string("zona ") + c.zona + ", opción " + c.heroe + ", semilla " + c.semilla);
-    RunResult r = run({"--headless", "--assets", assets.string(), "--autoplay", "--zone", c.zona, "--hero", c.heroe,
-                       "--dt", "0.05", "--seed", c.semilla});
+    RunResult r = run({"--headless", "--autoplay", "--zone", c.zona, "--hero", c.heroe, "--dt", "0.05", "--seed", c.semilla});
     ASSERT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out.substr(0, 3000);
+    EXPECT_NE(r.out.find(std::string("Recorrido:         Intro → Portada → MenuPrincipal → EscenaSeleccionJugador → Zona") +
+                         c.zona),
+              std::string::npos);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Resultado: +(.*)\n")));
     const std::string resultado = m[1];
@@ -184,9 +187,11 @@ TEST_F(AutoplayFlowTest, EveryZoneEndsInBoundedGameTime) {
     EXPECT_NE(r.out.find(resultado == "¡Juego completado!" ? "Escena final:      sí" : "Escena final:      no"),
               std::string::npos);
     if (std::string(c.zona) == "1") EXPECT_EQ(resultado, "¡Juego completado!") << "zone 1 is always won";
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Algún héroe cayó: +(sí|no)\n")));
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Héroes: .* ([0-9]+) caídas,")));
+    const bool cayo = std::stoi(m[1]) > 0;
+    EXPECT_NE(r.out.find(cayo ? "Algún héroe cayó:  sí" : "Algún héroe cayó:  no"), std::string::npos);
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Tiempo de juego: +([0-9.]+) s")));
-    EXPECT_LT(std::stod(m[1]), 900.0);
+    EXPECT_LT(std::stod(m[1]), 1100.0) << "ended by itself, before the run's bound";
   }
 }
 

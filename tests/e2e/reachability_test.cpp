@@ -74,7 +74,8 @@ TEST_F(ReachabilityTest, EverySceneNamedFromTheStartSceneLoadsWithoutError) {
             if (vistas.insert(n).second) pendientes.push_back(n);
         }
   }
-  for (const char* escena : {"Intro", "Portada", "MenuPrincipal", "Creditos", "EscenaSeleccionJugador"})
+  for (const char* escena : {"Intro", "Portada", "MenuPrincipal", "Creditos", "EscenaSeleccionJugador", "Zona1", "Zona2",
+                             "Zona3", "Zona4", "Zona5", "Zona6", "Final"})
     EXPECT_TRUE(vistas.count(escena)) << escena << " is reached from the start scene";
 }
 
