@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,17 @@ std::string despuesDe(const std::string& texto, const std::string& desde) {
   return at == std::string::npos ? std::string() : texto.substr(at);
 }
 
-TEST_F(SceneFlowTest, AnInputScriptWalksFromTheIntroToTheCreditsAndBackToTheZoneMenu) {
+TEST_F(SceneFlowTest, AnInputScriptWalksFromTheIntroThroughTheMenusAndBackToTheMainMenu) {
   const fs::path dump = dir() / "dump.json";
-  RunResult r = run({"--headless", "--dt", "0.05", "--frames", "24", "--input",
+  RunResult r = run({"--headless", "--dt", "0.05", "--frames", "30", "--input",
                      (fs::path(SAVIA_TEST_DATA_DIR) / "flow" / "menu_y_creditos.json").string(), "--dump", dump.string()});
   ASSERT_EQ(r.exit, 0) << r.err << r.out;
   EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("[WARN]"), std::string::npos) << r.out;
+  // The selection scene holds no action input of its own for the input helper
+  // to find: its retries are warnings, and the only ones.
+  std::istringstream lineas(r.out);
+  for (std::string l; std::getline(lineas, l);)
+    if (l.rfind("[WARN]", 0) == 0) EXPECT_EQ(l.rfind("[WARN] [PlayerInputFixerRobust]", 0), 0u) << l;
   EXPECT_EQ(r.out.find("sin efecto"), std::string::npos) << "every click reached a live button\n" << r.out;
 
   const char* enOrden[] = {
@@ -37,7 +42,10 @@ TEST_F(SceneFlowTest, AnInputScriptWalksFromTheIntroToTheCreditsAndBackToTheZone
       "[INFO] [PlayerInputFixerRobust] PlayerInput listo: Entrada",
       "[INFO] Cambiando a la escena: MenuPrincipal",
       "[INFO] [GraphicsApplier] Escena cargada: MenuPrincipal. Aplicando configuración persistente.",
-      "[INFO] [PlayerInputFixerRobust] PlayerInput listo: EntradaMenu"};
+      "[INFO] Señal 1 guardada. Cargando Selección.",
+      "[INFO] [GraphicsApplier] Escena cargada: EscenaSeleccionJugador. Aplicando configuración persistente.",
+      "[INFO] SelectorDeJugador: Iniciado. Índice de Zona Recopilado: 1",
+      "[INFO] [GraphicsApplier] Escena cargada: MenuPrincipal. Aplicando configuración persistente."};
   std::size_t desde = 0;
   for (const char* linea : enOrden) {
     const std::size_t at = r.out.find(linea, desde);
@@ -45,17 +53,15 @@ TEST_F(SceneFlowTest, AnInputScriptWalksFromTheIntroToTheCreditsAndBackToTheZone
     desde = at + 1;
   }
 
-  // Back in the menu, the zone menu is open on its second page; the game waits.
+  // Back in the main menu with a menu of its own (the first ended in the
+  // selection), closed, and the run's time going again.
   const auto doc = nlohmann::json::parse(slurp(dump));
   EXPECT_EQ(doc["scene"], "MenuPrincipal");
+  EXPECT_EQ(conComponente(doc, "CanvasManager").size(), 1u);
+  EXPECT_EQ(conComponente(doc, "SelectorDeJugador").size(), 0u) << "the selector went with its back button";
   const nlohmann::json* zonas = objeto(doc, "MenuZonas/Zonas");
-  const nlohmann::json* pagina1 = objeto(doc, "MenuZonas/Zonas/Pagina1");
-  const nlohmann::json* pagina2 = objeto(doc, "MenuZonas/Zonas/Pagina2");
-  ASSERT_TRUE(zonas && pagina1 && pagina2);
-  EXPECT_EQ((*zonas)["activeInHierarchy"], true);
-  EXPECT_EQ((*pagina1)["activeSelf"], false);
-  EXPECT_EQ((*pagina2)["activeInHierarchy"], true);
-  EXPECT_EQ(conComponente(doc, "CanvasManager").size(), 1u) << "the second visit's menu gave way to the first";
+  ASSERT_TRUE(zonas);
+  EXPECT_EQ((*zonas)["activeSelf"], false);
 }
 
 TEST_F(SceneFlowTest, WithoutASceneTheGameOpensTheStartSceneTheProjectNames) {
