@@ -89,8 +89,7 @@ void Autoplay::pilotar() {
       world().log().info("Autoplay: pulsa E para ir a la escena final");
       pulsarTecla("E");
       pulsadaE_ = true;
-      paso_ = 0;
-      fotogramasEnEscena_ = 1;
+      fotogramasEnEscena_ = 1;  // from now on the frames count the wait for the closing scene
     } else if (resumen_.heroes == 0 && fotogramasEnEscena_ > kFotogramasAtascado) {
       detener(fmt::format("ningún héroe apareció en la escena \"{}\"", escena_));
     } else if (pulsadaE_ && fotogramasEnEscena_ > kFotogramasAtascado) {
@@ -113,15 +112,14 @@ void Autoplay::pilotar() {
   } else if (CanvasManager* menu = CanvasManager::Instance(world());
              menu && menu->nombreEscenaSeleccionJugador != escena_) {
     // The zone menu lives on for a frame in the selection: not to be clicked there.
-    pilotarMenu();
+    pilotarMenu(*menu);
   }
-  if (fotogramasEnEscena_ > kFotogramasAtascado) {
+  if (!terminado_ && fotogramasEnEscena_ > kFotogramasAtascado) {
     detener(fmt::format("el recorrido no avanza en la escena \"{}\"", escena_));
   }
 }
 
-void Autoplay::pilotarMenu() {
-  CanvasManager& menu = *CanvasManager::Instance(world());
+void Autoplay::pilotarMenu(CanvasManager& menu) {
   static const Handle<UiButton> CanvasManager::* const kZonas[] = {
       &CanvasManager::botonEscena1, &CanvasManager::botonEscena2, &CanvasManager::botonEscena3,
       &CanvasManager::botonEscena4, &CanvasManager::botonEscena5, &CanvasManager::botonEscena6};

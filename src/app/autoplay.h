@@ -7,6 +7,7 @@
 
 namespace savia {
 
+class CanvasManager;
 class GameObject;
 class SelectorDeJugador;
 class UiButton;
@@ -74,7 +75,7 @@ class Autoplay : public Service {
  private:
   void seguirEscena();
   void pilotar();
-  void pilotarMenu();
+  void pilotarMenu(CanvasManager& menu);
   void pilotarSeleccion(SelectorDeJugador& selector);
   bool pulsarBoton(const Handle<UiButton>& boton, const char* que);
   void pulsarTecla(const char* tecla);
