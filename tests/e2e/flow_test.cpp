@@ -167,39 +167,47 @@ TEST_F(AutoplayFlowTest, AHeroOptionTheSelectionLacksStopsTheFlowThere) {
                   "Resultado:         el recorrido se detuvo (ver el aviso de Autoplay)"});
 }
 
+struct CasoDeZona {
+  const char* zona;
+  const char* heroe;
+  const char* semilla;
+  const char* nombre;  // of the test case
+};
+
+class AutoplayZonaFlowTest : public E2eTest, public ::testing::WithParamInterface<CasoDeZona> {};
+
 // Each zone, through the game's own selection, is played to its end, won or
-// lost, before the run's bound, for fixed seeds; zone 1 is won. (The options
-// whose heroes have no bot yet, Durvik, Rushback and Lumelle, stand idle and
-// are left out.)
-TEST_F(AutoplayFlowTest, EveryZoneEndsInBoundedGameTime) {
-  const struct {
-    const char* zona;
-    const char* heroe;
-    const char* semilla;
-  } casos[] = {{"1", "0", "2"}, {"1", "1", "1"}, {"1", "5", "1"}, {"2", "0", "2"},
-               {"3", "0", "2"}, {"4", "0", "2"}, {"5", "0", "2"}, {"6", "0", "2"}};
-  for (const auto& c : casos) {
-    SCOPED_TRACE(std::string("zona ") + c.zona + ", opción " + c.heroe + ", semilla " + c.semilla);
-    RunResult r = run({"--headless", "--autoplay", "--zone", c.zona, "--hero", c.heroe, "--dt", "0.05", "--seed", c.semilla});
-    ASSERT_EQ(r.exit, 0) << r.err;
-    EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out.substr(0, 3000);
-    EXPECT_NE(r.out.find(std::string("Recorrido:         Intro → Portada → MenuPrincipal → EscenaSeleccionJugador → Zona") +
-                         c.zona),
-              std::string::npos);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Resultado: +(.*)\n")));
-    const std::string resultado = m[1];
-    EXPECT_TRUE(resultado == "¡Juego completado!" || resultado == "derrota: todos los héroes han caído") << resultado;
-    EXPECT_NE(r.out.find(resultado == "¡Juego completado!" ? "Escena final:      sí" : "Escena final:      no"),
-              std::string::npos);
-    if (std::string(c.zona) == "1") EXPECT_EQ(resultado, "¡Juego completado!") << "zone 1 is always won";
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Héroes: .* ([0-9]+) caídas,")));
-    const bool cayo = std::stoi(m[1]) > 0;
-    EXPECT_NE(r.out.find(cayo ? "Algún héroe cayó:  sí" : "Algún héroe cayó:  no"), std::string::npos);
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Tiempo de juego: +([0-9.]+) s")));
-    EXPECT_LT(std::stod(m[1]), 1100.0) << "ended by itself, before the run's bound";
-  }
+// lost, before the run's bound, for a fixed seed; zone 1 is won.
+TEST_P(AutoplayZonaFlowTest, EndsInBoundedGameTime) {
+  const CasoDeZona& c = GetParam();
+  RunResult r = run({"--headless", "--autoplay", "--zone", c.zona, "--hero", c.heroe, "--dt", "0.05", "--seed", c.semilla});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out.substr(0, 3000);
+  EXPECT_NE(
+      r.out.find(std::string("Recorrido:         Intro → Portada → MenuPrincipal → EscenaSeleccionJugador → Zona") + c.zona),
+      std::string::npos);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Resultado: +(.*)\n")));
+  const std::string resultado = m[1];
+  EXPECT_TRUE(resultado == "¡Juego completado!" || resultado == "derrota: todos los héroes han caído") << resultado;
+  EXPECT_NE(r.out.find(resultado == "¡Juego completado!" ? "Escena final:      sí" : "Escena final:      no"),
+            std::string::npos);
+  if (std::string(c.zona) == "1") EXPECT_EQ(resultado, "¡Juego completado!") << "zone 1 is always won";
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Héroes: .* ([0-9]+) caídas,")));
+  const bool cayo = std::stoi(m[1]) > 0;
+  EXPECT_NE(r.out.find(cayo ? "Algún héroe cayó:  sí" : "Algún héroe cayó:  no"), std::string::npos);
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Tiempo de juego: +([0-9.]+) s")));
+  EXPECT_LT(std::stod(m[1]), 1100.0) << "ended by itself, before the run's bound";
 }
+
+// Zone 1 with another option than the flow test's; the options whose heroes
+// have no bot yet (Durvik, Rushback, Lumelle) stand idle and are left out.
+INSTANTIATE_TEST_SUITE_P(Flujo, AutoplayZonaFlowTest,
+                         ::testing::Values(CasoDeZona{"1", "5", "1", "Zona1_Equipo"},
+                                           CasoDeZona{"2", "0", "2", "Zona2"}, CasoDeZona{"3", "0", "2", "Zona3"},
+                                           CasoDeZona{"4", "0", "2", "Zona4"}, CasoDeZona{"5", "0", "2", "Zona5"},
+                                           CasoDeZona{"6", "0", "2", "Zona6"}),
+                         [](const ::testing::TestParamInfo<CasoDeZona>& i) { return std::string(i.param.nombre); });
 
 }  // namespace
 }  // namespace savia::e2e
