@@ -15,12 +15,6 @@ namespace {
 
 class SceneFlowTest : public E2eTest {};
 
-// Text of the run's log from the first line holding `desde`, or empty.
-std::string despuesDe(const std::string& texto, const std::string& desde) {
-  const std::size_t at = texto.find(desde);
-  return at == std::string::npos ? std::string() : texto.substr(at);
-}
-
 TEST_F(SceneFlowTest, AnInputScriptWalksFromTheIntroThroughTheMenusAndBackToTheMainMenu) {
   const fs::path dump = dir() / "dump.json";
   RunResult r = run({"--headless", "--dt", "0.05", "--frames", "30", "--input",
@@ -31,7 +25,9 @@ TEST_F(SceneFlowTest, AnInputScriptWalksFromTheIntroThroughTheMenusAndBackToTheM
   // to find: its retries are warnings, and the only ones.
   std::istringstream lineas(r.out);
   for (std::string l; std::getline(lineas, l);)
-    if (l.rfind("[WARN]", 0) == 0) EXPECT_EQ(l.rfind("[WARN] [PlayerInputFixerRobust]", 0), 0u) << l;
+    if (l.rfind("[WARN]", 0) == 0) {
+      EXPECT_EQ(l.rfind("[WARN] [PlayerInputFixerRobust]", 0), 0u) << l;
+    }
   EXPECT_EQ(r.out.find("sin efecto"), std::string::npos) << "every click reached a live button\n" << r.out;
 
   const char* enOrden[] = {
@@ -192,7 +188,9 @@ TEST_P(AutoplayZonaFlowTest, EndsInBoundedGameTime) {
   EXPECT_TRUE(resultado == "¡Juego completado!" || resultado == "derrota: todos los héroes han caído") << resultado;
   EXPECT_NE(r.out.find(resultado == "¡Juego completado!" ? "Escena final:      sí" : "Escena final:      no"),
             std::string::npos);
-  if (std::string(c.zona) == "1") EXPECT_EQ(resultado, "¡Juego completado!") << "zone 1 is always won";
+  if (std::string(c.zona) == "1") {
+    EXPECT_EQ(resultado, "¡Juego completado!") << "zone 1 is always won";
+  }
   ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Héroes: .* ([0-9]+) caídas,")));
   const bool cayo = std::stoi(m[1]) > 0;
   EXPECT_NE(r.out.find(cayo ? "Algún héroe cayó:  sí" : "Algún héroe cayó:  no"), std::string::npos);
