@@ -16,7 +16,7 @@ bool number(const std::string& s, T& out) {
 std::string usageText() {
   return "usage: savia [--headless] [--scene NAME_OR_PATH] [--seconds S | --frames N] [--dt SECONDS]\n"
          "             [--seed N] [--input SCRIPT.json] [--dump OUT.json] [--prefs-dir DIR]\n"
-         "             [--log-file PATH] [--assets DIR] [--autoplay]\n"
+         "             [--log-file PATH] [--assets DIR] [--autoplay [--zone N] [--hero N]]\n"
          "             [--windowed | --fullscreen] [--resolution WxH] [--max-fps N]\n"
          "             [--screenshot FILE.png] [--frame-stats]\n"
          "       savia --check SCENE|all [--assets DIR]\n"
@@ -93,6 +93,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (cl.check.empty()) return error = "--check needs a scene name or path, or all", std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(cl.screenshot)) return std::nullopt;
+    } else if (a == "--zone") {
+      int n;
+      if (!value(v)) return std::nullopt;
+      if (!number(v, n) || n < 1 || n > 6) return error = fmt::format("--zone needs a zone from 1 to 6, not \"{}\"", v), std::nullopt;
+      cl.zone = n;
+    } else if (a == "--hero") {
+      int n;
+      if (!value(v)) return std::nullopt;
+      if (!number(v, n) || n < 0) return error = fmt::format("--hero needs the index of a hero option from 0, not \"{}\"", v), std::nullopt;
+      cl.hero = n;
     } else if (a == "--max-fps") {
       int n;
       if (!value(v)) return std::nullopt;
@@ -105,6 +115,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   }
   if (cl.seconds && cl.frames) {
     error = "use either --seconds or --frames, not both";
+    return std::nullopt;
+  }
+  if ((cl.zone || cl.hero) && (!cl.autoplay || !cl.scene.empty())) {
+    error = "--zone and --hero choose in the menus for --autoplay, which then starts at the start scene (no --scene)";
     return std::nullopt;
   }
   if (!cl.screenshot.empty() && cl.headless) {

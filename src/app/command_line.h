@@ -21,6 +21,9 @@ struct CommandLine {
   std::string assetsDir;
   // Demo mode: bots drive every hero and the run ends with the battle.
   bool autoplay = false;
+  // Autoplay through the menus (no --scene): the zone (1..6) and the index of
+  // the hero option in the selection (0 is the first).
+  std::optional<int> zone, hero;
   // Window options (used by the windowed runner).
   std::optional<bool> fullscreen;
   std::optional<int> width, height;

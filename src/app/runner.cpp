@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_service.h"
+#include "platform/scene/start_scene.h"
 
 namespace savia {
 
@@ -58,6 +59,14 @@ int openLogFile(World& world, const CommandLine& cl, bool windowed) {
   return kExitOk;
 }
 
+std::string sceneToOpen(const World& world, const CommandLine& cl) {
+  if (!cl.scene.empty()) return cl.scene;
+  std::string error;
+  std::string scene = startSceneName(world, error);
+  if (scene.empty()) std::fprintf(stderr, "savia: %s\n", error.c_str());
+  return scene;
+}
+
 int loadScriptAndScene(World& world, const CommandLine& cl) {
   if (!cl.inputScript.empty()) {
     InputScriptResult script;
@@ -75,7 +84,8 @@ int loadScriptAndScene(World& world, const CommandLine& cl) {
     world.service<Input>().setScript(std::move(script.events));
   }
 
-  const std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
+  const std::string scene = sceneToOpen(world, cl);
+  if (scene.empty()) return kExitSceneFailed;
   if (!world.service<SceneService>().loadSceneNow(scene)) {
     std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
     return kExitSceneFailed;
@@ -112,11 +122,11 @@ int runHeadless(const CommandLine& cl) {
   if (int rc = loadScriptAndScene(world, cl); rc != kExitOk) return rc;
 
   // Autoplay: the battle decides when the run ends; the frame count only bounds it.
-  Autoplay* autoplay = cl.autoplay ? &world.service<Autoplay>() : nullptr;
+  Autoplay* autoplay = cl.autoplay ? &startAutoplay(world, cl) : nullptr;
   const long frames = autoplay && !cl.frames && !cl.seconds ? std::lround(Autoplay::kLimitePorDefecto / cl.dt)
                                                             : fixedRunFrames(cl);
   FrameStats stats;
-  for (long i = 0; i < frames && !(autoplay && autoplay->finished()); ++i) {
+  for (long i = 0; i < frames && !(autoplay && autoplay->finished()) && !world.quitRequested(); ++i) {
     const auto start = std::chrono::steady_clock::now();
     world.step(cl.dt);
     if (!cl.frameStats) continue;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "app/command_line.h"
 
@@ -7,7 +8,6 @@ namespace savia {
 
 class World;
 
-inline constexpr const char* kDefaultScene = "Zona1";
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
 
 // Where a windowed run keeps its log: $XDG_STATE_HOME/savia/savia.log, else
@@ -42,6 +42,9 @@ int runHeadless(const CommandLine& commandLine);
 // writes the full log to --log-file, else to defaultLogPath().
 int openLogFile(World& world, const CommandLine& commandLine, bool windowed = false);
 int loadScriptAndScene(World& world, const CommandLine& commandLine);
+// The scene named on the command line, else the project's start scene;
+// empty (after saying why on standard error) when there is neither.
+std::string sceneToOpen(const World& world, const CommandLine& commandLine);
 long fixedRunFrames(const CommandLine& commandLine);
 int writeDumpIfAsked(World& world, const CommandLine& commandLine);
 

@@ -124,8 +124,9 @@ int runWindowed(const CommandLine& cl) {
   display.start(world);
   Presenter presenter(window, renderer);
 
-  Autoplay* autoplay = cl.autoplay ? &world.service<Autoplay>() : nullptr;
-  const std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
+  Autoplay* autoplay = cl.autoplay ? &startAutoplay(world, cl) : nullptr;
+  const std::string scene = sceneToOpen(world, cl);
+  if (scene.empty()) return kExitSceneFailed;
   if (!world.service<SceneService>().loadSceneNow(scene)) {
     std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
     return kExitSceneFailed;
@@ -146,7 +147,7 @@ int runWindowed(const CommandLine& cl) {
     // The frame's own work and its swap, not the pacer's wait for the next.
     stats.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
     if (stats.count() == 1) logFirstFrameTime(world);
-    if (autoplay && autoplay->finished()) break;
+    if ((autoplay && autoplay->finished()) || world.quitRequested()) break;
   }
   world.service<PrefsService>().save();
   if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);

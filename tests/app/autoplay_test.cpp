@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "bots/vornak_ia.h"
 #include "combat/salud_entidad.h"
 #include "combat/zombie_contador.h"
 #include "heroes/vornak_shoot.h"
+#include "platform/data/asset_store.h"
 #include "player/jugador_manager.h"
 #include "revival/post_muerte_handler.h"
 #include "support/world_fixture.h"
@@ -81,9 +84,31 @@ TEST_F(AutoplayZonaTest, FallsAndRevivalsAreCountedAndTheLastFallEndsTheRunTwoSe
   frames(1, kDt);
   EXPECT_TRUE(autoplay->finished());
   const std::string texto = autoplay->summaryText();
-  EXPECT_NE(texto.find("Resultado:         todos los héroes han caído"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Resultado:         derrota: todos los héroes han caído"), std::string::npos) << texto;
   EXPECT_NE(texto.find("Héroes:            3 en total, 4 caídas, 1 revividos, 0 perdidos"), std::string::npos)
       << texto;
+}
+
+TEST_F(AutoplayZonaTest, TheBattleIsLostWhenThePlayersHeroesAreDownWhateverAlliesStand) {
+  // An allied bot beside the zone's heroes, as the later zones have.
+  std::vector<std::string> errores;
+  GameObject* plantilla = world().service<AssetStore>().loadTemplate("templates/bots/VornakBot.json", errores);
+  ASSERT_TRUE(plantilla) << ::testing::PrintToString(errores);
+  Template t;
+  t.object = plantilla->handle();
+  t.fromFile = true;
+  GameObject* aliado = world().instantiate(t, {6, 0, 6}, glm::quat(1, 0, 0, 0));
+  ASSERT_TRUE(aliado);
+  ASSERT_EQ(aliado->layer(), *world().layers().find("Aliados"));
+  frames(2, kDt);
+  for (const char* h : {"Heroe1", "Heroe2"}) salud(h).RecibirDaño(1000);
+  frames(1, kDt);
+  EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::SinTerminar) << "Heroe3 still stands";
+  salud("Heroe3").RecibirDaño(1000);
+  frames(1, kDt);
+  EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::TodosCaidos);
+  EXPECT_TRUE(aliado->activeInHierarchy()) << "the ally still stands";
+  EXPECT_EQ(autoplay->resumen().heroes, 4);
 }
 
 TEST_F(AutoplayZonaTest, AHeroWhoseReviveTimeRunsOutIsLost) {

@@ -52,6 +52,12 @@ TEST(CommandLineTest, EveryOptionIsRead) {
   EXPECT_EQ(shot->screenshot, "frame.png");
   EXPECT_TRUE(defaults->screenshot.empty());
 
+  auto flujo = parseCommandLine({"--headless", "--autoplay", "--zone", "6", "--hero", "3"}, error);
+  ASSERT_TRUE(flujo) << error;
+  EXPECT_EQ(flujo->zone, 6);
+  EXPECT_EQ(flujo->hero, 3);
+  EXPECT_FALSE(defaults->zone || defaults->hero);
+
   auto check = parseCommandLine({"--check", "all", "--assets", "a"}, error);
   ASSERT_TRUE(check) << error;
   EXPECT_EQ(check->check, "all");
@@ -87,6 +93,13 @@ TEST(CommandLineTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--screenshot", "a.png", "--headless"}, "--screenshot draws the run and cannot be combined with --headless"},
       {{"--screenshot", "a.png", "--autoplay"},
        "--screenshot pictures a fixed number of frames and cannot be combined with --autoplay"},
+      {{"--autoplay", "--zone", "0"}, "--zone needs a zone from 1 to 6, not \"0\""},
+      {{"--autoplay", "--zone", "7"}, "--zone needs a zone from 1 to 6, not \"7\""},
+      {{"--autoplay", "--hero", "-1"}, "--hero needs the index of a hero option from 0, not \"-1\""},
+      {{"--autoplay", "--hero"}, "--hero needs a value"},
+      {{"--zone", "2"}, "--zone and --hero choose in the menus for --autoplay, which then starts at the start scene (no --scene)"},
+      {{"--autoplay", "--scene", "Zona1", "--hero", "1"},
+       "--zone and --hero choose in the menus for --autoplay, which then starts at the start scene (no --scene)"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

@@ -50,7 +50,7 @@ TEST_F(RunnerTest, TheSameSeedAndInputGiveTheSameOutputAndDumpByteForByte) {
   EXPECT_NE(slurp(dir / "a.json"), slurp(dir / "c.json"));
 }
 
-// (Without --scene the game opens the zone 1 battle: tests/e2e/autoplay_battle_test.cpp.)
+// (Without --scene the game opens the project's start scene: tests/e2e/flow_test.cpp.)
 TEST_F(RunnerTest, WithoutATimeTheHeadlessRunPlaysTenSeconds) {
   RunResult r = run({"--headless", "--scene", "Demo"});
   ASSERT_EQ(r.exit, 0) << r.err;

@@ -16,7 +16,7 @@ constexpr const char* kLimite = "600";
 class AutoplayBattleTest : public E2eTest {};
 
 TEST_F(AutoplayBattleTest, TheBotsClearTheThreeWavesAndTheSummarySaysSo) {
-  RunResult r = run({"--headless", "--autoplay", "--dt", "0.05", "--seed", "1", "--seconds", kLimite});
+  RunResult r = run({"--headless", "--scene", "Zona1", "--autoplay", "--dt", "0.05", "--seed", "1", "--seconds", kLimite});
   ASSERT_EQ(r.exit, 0) << r.err << r.out.substr(0, 2000);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << "no error line in the battle's log";
@@ -49,9 +49,9 @@ TEST_F(AutoplayBattleTest, TheBotsClearTheThreeWavesAndTheSummarySaysSo) {
   EXPECT_NEAR(std::stod(m[2]) * 0.05, tiempo, 0.06);
 }
 
-TEST_F(AutoplayBattleTest, WithoutASceneTheGameOpensTheZoneOneBattle) {
+TEST_F(AutoplayBattleTest, TheZoneOneBattleHasItsDirectorAndThreeHeroes) {
   const fs::path dump = dir() / "dump.json";
-  RunResult r = run({"--headless", "--frames", "3", "--dump", dump.string()});
+  RunResult r = run({"--headless", "--scene", "Zona1", "--frames", "3", "--dump", dump.string()});
   ASSERT_EQ(r.exit, 0) << r.err;
   const auto doc = nlohmann::json::parse(slurp(dump));
   EXPECT_EQ(doc["scene"], "Zona1");
@@ -60,7 +60,7 @@ TEST_F(AutoplayBattleTest, WithoutASceneTheGameOpensTheZoneOneBattle) {
 }
 
 TEST_F(AutoplayBattleTest, ABattleCutShortByTheBoundIsReportedUnfinished) {
-  RunResult r = run({"--headless", "--autoplay", "--dt", "0.05", "--seconds", "4"});
+  RunResult r = run({"--headless", "--scene", "Zona1", "--autoplay", "--dt", "0.05", "--seconds", "4"});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("Resultado:         sin terminar (se acabó el tiempo)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Oleadas superadas: 0 de 3"), std::string::npos);

@@ -3,66 +3,18 @@
 // Checked by pixels at places the level's layout fixes.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
-#include <array>
-#include <cstdlib>
-#include <memory>
+#include <algorithm>
 #include <set>
 #include <string>
 
-#include "support/required.h"
 #include "e2e/e2e_support.h"
+#include "e2e/imagen.h"
+#include "support/required.h"
 
 namespace savia::e2e {
 namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
-
-struct Pixel {
-  int r, g, b;
-};
-
-class Imagen {
- public:
-  explicit Imagen(const fs::path& file) {
-    data_.reset(stbi_load(file.string().c_str(), &w_, &h_, &n_, 3));
-  }
-  bool ok() const { return data_ != nullptr; }
-  int ancho() const { return w_; }
-  int alto() const { return h_; }
-  // (x, y) with the origin at the top left, as the file stores it.
-  Pixel at(int x, int y) const {
-    const unsigned char* p = data_.get() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 3;
-    return {p[0], p[1], p[2]};
-  }
-  // Share of the pixels of a band of rows that pass a test.
-  template <class F>
-  double parte(int y0, int y1, int x0, int x1, F test) const {
-    long si = 0, total = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x, ++total) si += test(at(x, y)) ? 1 : 0;
-    return total ? static_cast<double>(si) / static_cast<double>(total) : 0;
-  }
-
- private:
-  struct Libre {
-    void operator()(unsigned char* p) const { stbi_image_free(p); }
-  };
-  std::unique_ptr<unsigned char, Libre> data_;
-  int w_ = 0, h_ = 0, n_ = 0;
-};
-
-bool hayXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-::testing::AssertionResult cerca(const Pixel& p, const Pixel& esperado, int tolerancia) {
-  if (std::abs(p.r - esperado.r) <= tolerancia && std::abs(p.g - esperado.g) <= tolerancia &&
-      std::abs(p.b - esperado.b) <= tolerancia)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << p.r << ", " << p.g << ", " << p.b << ") is not within "
-                                       << tolerancia << " of (" << esperado.r << ", " << esperado.g << ", "
-                                       << esperado.b << ")";
-}
 
 class BattleScreenshotTest : public E2eTest {};
 

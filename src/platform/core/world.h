@@ -103,6 +103,10 @@ class World {
   // world itself shuts down: destruction then is not a game event.
   bool isUnloadingScene() const { return unloadingScene_; }
   bool isShuttingDown() const { return shuttingDown_; }
+  // A quit asked for by the game (a "Salir" button); the runners end the run
+  // after the frame in which it was asked.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // Services -----------------------------------------------------------------
   // The world's one service of type S, created on first use. Its frame hooks
@@ -230,6 +234,7 @@ class World {
   std::string sceneOfNewObjects_;
   bool unloadingScene_ = false;
   bool shuttingDown_ = false;
+  bool quitRequested_ = false;
   // Above 0 while component code may be on the stack (a frame, objects
   // entering the world, the teardown).
   int busy_ = 0;
