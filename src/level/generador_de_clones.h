@@ -4,7 +4,8 @@
 namespace savia {
 
 // Clones a template every `intervalo` seconds of game time at a random point
-// within `radio` of itself, logging each clone (demo scene).
+// within `radio` of itself, logging each clone (demo scene). A template that
+// is its own object or one that holds it is refused at start.
 class GeneradorDeClones : public Component {
   SAVIA_COMPONENT(GeneradorDeClones)
  public:
