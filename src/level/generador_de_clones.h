@@ -10,9 +10,9 @@ class GeneradorDeClones : public Component {
   SAVIA_COMPONENT(GeneradorDeClones)
  public:
   SAVIA_FIELD(Template, plantilla);
-  SAVIA_FIELD(float, intervalo) = 1;
-  SAVIA_FIELD(float, radio) = 3;
-  SAVIA_FIELD(int, maximo) = 0;  // 0: no limit
+  SAVIA_FIELD_IN(atLeast(0), float, intervalo) = 1;
+  SAVIA_FIELD_IN(atLeast(0), float, radio) = 3;
+  SAVIA_FIELD_IN(atLeast(0), int, maximo) = 0;  // 0: no limit
   void start() override;
   int creados() const { return creados_; }
 
