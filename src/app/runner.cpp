@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "app/dump.h"
+#include "app/replay.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
@@ -23,7 +27,8 @@ int openLogFile(World& world, const CommandLine& cl) {
   return kExitOk;
 }
 
-int loadScriptAndScene(World& world, const CommandLine& cl) {
+int loadScriptAndScene(World& world, const CommandLine& cl, std::vector<float>* frameTimes) {
+  std::string recordedScene;
   if (!cl.inputScript.empty()) {
     InputScriptResult script;
     try {
@@ -38,9 +43,14 @@ int loadScriptAndScene(World& world, const CommandLine& cl) {
       return kExitBadCommandLine;
     }
     world.service<Input>().setScript(std::move(script.events));
+    // A recorded session plays again as it ran: its seed, its scene (unless
+    // another is asked for) and its frames' durations.
+    if (script.seed) world.random().reseed(*script.seed);
+    recordedScene = script.scene;
+    if (frameTimes) *frameTimes = std::move(script.frameTimes);
   }
 
-  const std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
+  const std::string scene = !cl.scene.empty() ? cl.scene : !recordedScene.empty() ? recordedScene : kDefaultScene;
   if (!world.service<SceneService>().loadSceneNow(scene)) {
     std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
     return kExitSceneFailed;
@@ -48,8 +58,9 @@ int loadScriptAndScene(World& world, const CommandLine& cl) {
   return kExitOk;
 }
 
-long fixedRunFrames(const CommandLine& cl) {
+long fixedRunFrames(const CommandLine& cl, std::size_t recordedFrames) {
   if (cl.frames) return *cl.frames;
+  if (recordedFrames > 0 && !cl.seconds) return static_cast<long>(recordedFrames);
   return std::lround((cl.seconds ? *cl.seconds : kDefaultHeadlessSeconds) / cl.dt);
 }
 
@@ -64,6 +75,23 @@ int writeDumpIfAsked(World& world, const CommandLine& cl) {
   return kExitOk;
 }
 
+std::string startSceneOf(World& world, const CommandLine& cl) {
+  return cl.scene.empty() ? world.service<SceneService>().activeSceneName() : cl.scene;
+}
+
+int writeRecordingIfAsked(const std::optional<SessionRecorder>& recorder, const CommandLine& cl) {
+  std::string error;
+  if (!recorder || recorder->write(cl.record, error)) return kExitOk;
+  std::fprintf(stderr, "savia: %s\n", error.c_str());
+  return kExitRecordFailed;
+}
+
+int checkLogFileWritten(World& world, const CommandLine& cl) {
+  if (cl.logFile.empty() || world.log().fileError() == 0) return kExitOk;
+  std::fprintf(stderr, "savia: cannot write the log file %s: %s\n", cl.logFile.c_str(), std::strerror(world.log().fileError()));
+  return kExitLogFailed;
+}
+
 int runHeadless(const CommandLine& cl) {
   WorldOptions options;
   options.assetsDir = cl.assetsDir;
@@ -72,16 +100,26 @@ int runHeadless(const CommandLine& cl) {
   options.headless = true;
   World world(options);
   if (int rc = openLogFile(world, cl); rc != kExitOk) return rc;
-  if (int rc = loadScriptAndScene(world, cl); rc != kExitOk) return rc;
+  std::vector<float> frameTimes;  // a recorded session's
+  if (int rc = loadScriptAndScene(world, cl, &frameTimes); rc != kExitOk) return rc;
+  std::optional<SessionRecorder> recorder;
+  if (!cl.record.empty()) recorder.emplace(world, cl.seed, startSceneOf(world, cl));
 
   // Autoplay: the battle decides when the run ends; the frame count only bounds it.
   Autoplay* autoplay = cl.autoplay ? &world.service<Autoplay>() : nullptr;
   const long frames = autoplay && !cl.frames && !cl.seconds ? std::lround(Autoplay::kLimitePorDefecto / cl.dt)
-                                                            : fixedRunFrames(cl);
-  for (long i = 0; i < frames && !(autoplay && autoplay->finished()); ++i) world.step(cl.dt);
+                                                            : fixedRunFrames(cl, frameTimes.size());
+  for (long i = 0; i < frames && !(autoplay && autoplay->finished()); ++i) {
+    const float dt = static_cast<std::size_t>(i) < frameTimes.size() ? frameTimes[static_cast<std::size_t>(i)] : cl.dt;
+    if (recorder) recorder->frame(dt);
+    world.step(dt);
+    printStateHashIfDue(world, cl.hashEvery);
+  }
   world.service<PrefsService>().save();
   if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);
-  return writeDumpIfAsked(world, cl);
+  if (int rc = writeRecordingIfAsked(recorder, cl); rc != kExitOk) return rc;
+  if (int rc = writeDumpIfAsked(world, cl); rc != kExitOk) return rc;
+  return checkLogFileWritten(world, cl);
 }
 
 }  // namespace savia

@@ -54,6 +54,8 @@ class Log {
 
   void setConsole(bool on) { console_ = on; }
   bool openFile(const std::string& path);  // false (and a warning) when it cannot be opened
+  // The error (errno) of the first line the log file lost since it was opened; 0 if none.
+  int fileError() const { return fileError_; }
   void setCapture(bool on) { capture_ = on; }
   const std::vector<LogLine>& captured() const { return captured_; }
   void clearCapture() { captured_.clear(); }
@@ -68,6 +70,7 @@ class Log {
   bool console_ = true;
   bool capture_ = true;
   std::FILE* file_ = nullptr;
+  int fileError_ = 0;
   std::vector<LogLine> captured_;
   fmt::memory_buffer text_, line_;
 };

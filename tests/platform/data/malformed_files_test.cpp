@@ -86,7 +86,7 @@ TEST_F(MalformedFileTest, EachFileGivesItsErrorWithFileLineColumnAndPointer) {
     Kind kind;
     const char* file;
     std::string error;  // after "PATH:"
-    std::string next;   // a second line, if any
+    std::string next = {};  // a second line, if any
   };
   const std::vector<Case> cases = {
       {Kind::Scene, "scene-number-beyond-range.json", "1:44: /objects/0/position/1: the number 1e400 is beyond the range of numbers"},
