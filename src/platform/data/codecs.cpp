@@ -1,8 +1,5 @@
 #include "platform/data/codecs.h"
 
-#include <cmath>
-#include <limits>
-
 #include "platform/data/asset_store.h"
 
 namespace savia {
@@ -27,7 +24,8 @@ bool readFloat(const json& v, LoadContext& ctx, const std::string& at, float& ou
     return false;
   }
   const double d = v.get<double>();
-  if (std::abs(d) > std::numeric_limits<float>::max()) {
+  constexpr double kFloatMax = std::numeric_limits<float>::max();  // <limits> through fields.h
+  if (d > kFloatMax || d < -kFloatMax) {
     ctx.error(at, fmt::format("the number {} is beyond the range of a float (about 3.4e38)", v.dump()));
     return false;
   }
