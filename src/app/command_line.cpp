@@ -23,8 +23,9 @@ std::string usageText() {
          "             [--seed N] [--input SCRIPT.json] [--dump OUT.json] [--prefs-dir DIR]\n"
          "             [--log-file PATH] [--assets DIR] [--autoplay]\n"
          "             [--windowed | --fullscreen] [--resolution WxH] [--max-fps N]\n"
-         "             [--screenshot FILE.png] [--record SCRIPT.json] [--hash-every N]\n"
+         "             [--screenshot FILE.png]\n"
          "       savia --check SCENE|all [--assets DIR]\n"
+         "       any run: [--record SCRIPT.json] [--hash-every N] (docs/replay.md)\n"
          "See docs/command-line.md.\n";
 }
 

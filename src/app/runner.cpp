@@ -10,7 +10,6 @@
 
 #include "app/autoplay.h"
 #include "app/dump.h"
-#include "app/replay.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
@@ -27,7 +26,12 @@ int openLogFile(World& world, const CommandLine& cl) {
   return kExitOk;
 }
 
-int loadScriptAndScene(World& world, const CommandLine& cl, std::vector<float>* frameTimes) {
+int loadScriptAndScene(World& world, const CommandLine& cl) {
+  std::vector<float> frameTimes;
+  return loadScriptAndScene(world, cl, frameTimes);
+}
+
+int loadScriptAndScene(World& world, const CommandLine& cl, std::vector<float>& frameTimes) {
   std::string recordedScene;
   if (!cl.inputScript.empty()) {
     InputScriptResult script;
@@ -47,7 +51,7 @@ int loadScriptAndScene(World& world, const CommandLine& cl, std::vector<float>* 
     // another is asked for) and its frames' durations.
     if (script.seed) world.random().reseed(*script.seed);
     recordedScene = script.scene;
-    if (frameTimes) *frameTimes = std::move(script.frameTimes);
+    frameTimes = std::move(script.frameTimes);
   }
 
   const std::string scene = !cl.scene.empty() ? cl.scene : !recordedScene.empty() ? recordedScene : kDefaultScene;
@@ -58,9 +62,8 @@ int loadScriptAndScene(World& world, const CommandLine& cl, std::vector<float>* 
   return kExitOk;
 }
 
-long fixedRunFrames(const CommandLine& cl, std::size_t recordedFrames) {
+long fixedRunFrames(const CommandLine& cl) {
   if (cl.frames) return *cl.frames;
-  if (recordedFrames > 0 && !cl.seconds) return static_cast<long>(recordedFrames);
   return std::lround((cl.seconds ? *cl.seconds : kDefaultHeadlessSeconds) / cl.dt);
 }
 
@@ -101,15 +104,17 @@ int runHeadless(const CommandLine& cl) {
   World world(options);
   if (int rc = openLogFile(world, cl); rc != kExitOk) return rc;
   std::vector<float> frameTimes;  // a recorded session's
-  if (int rc = loadScriptAndScene(world, cl, &frameTimes); rc != kExitOk) return rc;
+  if (int rc = loadScriptAndScene(world, cl, frameTimes); rc != kExitOk) return rc;
   std::optional<SessionRecorder> recorder;
   if (!cl.record.empty()) recorder.emplace(world, cl.seed, startSceneOf(world, cl));
 
   // Autoplay: the battle decides when the run ends; the frame count only bounds it.
   Autoplay* autoplay = cl.autoplay ? &world.service<Autoplay>() : nullptr;
   const long frames = autoplay && !cl.frames && !cl.seconds ? std::lround(Autoplay::kLimitePorDefecto / cl.dt)
-                                                            : fixedRunFrames(cl, frameTimes.size());
-  for (long i = 0; i < frames && !(autoplay && autoplay->finished()); ++i) {
+                                                            : fixedRunFrames(cl);
+  // A recorded session runs its own frames unless --frames or --seconds say otherwise.
+  const long length = !frameTimes.empty() && !cl.frames && !cl.seconds ? static_cast<long>(frameTimes.size()) : frames;
+  for (long i = 0; i < length && !(autoplay && autoplay->finished()); ++i) {
     const float dt = static_cast<std::size_t>(i) < frameTimes.size() ? frameTimes[static_cast<std::size_t>(i)] : cl.dt;
     if (recorder) recorder->frame(dt);
     world.step(dt);

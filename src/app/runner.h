@@ -1,9 +1,4 @@
 #pragma once
-#include <cstddef>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "app/command_line.h"
 #include "app/replay.h"
 
@@ -33,16 +28,17 @@ int runHeadless(const CommandLine& commandLine);
 // share. Each returns kExitOk or the exit code to stop with (after printing
 // why on standard error).
 int openLogFile(World& world, const CommandLine& commandLine);
-// A recorded session's frame durations go to `frameTimes` when given.
-int loadScriptAndScene(World& world, const CommandLine& commandLine, std::vector<float>* frameTimes = nullptr);
-// The frames of a fixed run: --frames, --seconds over --dt, else those a
-// recorded session holds, else the default run's.
-long fixedRunFrames(const CommandLine& commandLine, std::size_t recordedFrames = 0);
-// The scene a run started in, as a recording names it.
-std::string startSceneOf(World& world, const CommandLine& commandLine);
-int writeRecordingIfAsked(const std::optional<SessionRecorder>& recorder, const CommandLine& commandLine);
+int loadScriptAndScene(World& world, const CommandLine& commandLine);
+long fixedRunFrames(const CommandLine& commandLine);
 int writeDumpIfAsked(World& world, const CommandLine& commandLine);
 // kExitLogFailed (and why) when the log file lost lines: a full disk, /dev/full.
 int checkLogFileWritten(World& world, const CommandLine& commandLine);
+
+// Replays (docs/replay.md). As loadScriptAndScene; a recorded session's frame
+// durations go to `frameTimes`.
+int loadScriptAndScene(World& world, const CommandLine& commandLine, std::vector<float>& frameTimes);
+// The scene a run started in, as a recording names it.
+std::string startSceneOf(World& world, const CommandLine& commandLine);
+int writeRecordingIfAsked(const std::optional<SessionRecorder>& recorder, const CommandLine& commandLine);
 
 }  // namespace savia
