@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <limits>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -42,7 +42,9 @@ struct FieldRange {
   double most = std::numeric_limits<double>::infinity();
   bool leastExcluded = false;  // "above", not "at least"
 
-  constexpr bool bounded() const { return least != -std::numeric_limits<double>::infinity() || most != std::numeric_limits<double>::infinity(); }
+  constexpr bool bounded() const {
+    return least != -std::numeric_limits<double>::infinity() || most != std::numeric_limits<double>::infinity();
+  }
   constexpr bool holds(double v) const { return (leastExcluded ? v > least : v >= least) && v <= most; }
   // For errors: "at least 0", "above 0", "at most 5", "between 0 and 100000".
   std::string describe() const;
@@ -76,12 +78,12 @@ struct RangeScan<M> {
     return RangeMiss{"", static_cast<double>(v)};
   }
 };
-// Each element of a fixed vector (glm::vec) or a list.
+// Each element of a fixed vector (glm::vec) or a list (not the letters of a text).
 template <class M>
   requires requires(const M& m) {
     m[0];
     typename M::value_type;
-  } && RangeScan<typename M::value_type>::kScannable
+  } && (!std::is_same_v<M, std::string>) && RangeScan<typename M::value_type>::kScannable
 struct RangeScan<M> {
   static constexpr bool kScannable = true;
   static std::optional<RangeMiss> find(const M& list, const FieldRange& r) {

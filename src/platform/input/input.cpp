@@ -483,7 +483,11 @@ InputScriptResult parseInputScript(std::string_view text, const std::filesystem:
 
 InputScriptResult loadInputScript(const std::filesystem::path& file) {
   std::string text, error;
-  if (!readTextFile(file, text, error)) return {{}, {error}};
+  if (!readTextFile(file, text, error)) {
+    InputScriptResult unreadable;
+    unreadable.errors.push_back(error);
+    return unreadable;
+  }
   return parseInputScript(text, file);
 }
 

@@ -124,6 +124,10 @@ TEST_F(MalformedFileTest, EachFileGivesItsErrorWithFileLineColumnAndPointer) {
       {Kind::Project, "project-null.json", "1:1: /: a project file holds an object with a \"layers\" object, got null"},
       {Kind::Project, "project-only-unknown-keys.json", "1:11: /capas: unknown key \"capas\"",
        "1:1: /: a project file needs a \"layers\" object of layer names to numbers"},
+      // Found by fuzzing: a lone '/' where a value goes stopped the position
+      // scanner's walk for ever (the file's syntax error was never reported).
+      {Kind::InputScript, "input-stray-slash-hang.json", "1:1: /events: an input script holds an object with an \"events\" array"},
+      {Kind::Scene, "scene-stray-slash-hang.json", "1:1: /: number overflow parsing '2e3082'"},
       // Sounds whose numbers do not fit.
       {Kind::Sound, "ogg-sample-rate-beyond-range.ogg", " the OGG sample rate 4294967295 is not valid"},
       {Kind::Sound, "wav-sample-rate-zero.wav", " the WAV sample rate 0 is not valid"},
@@ -166,6 +170,16 @@ TEST_F(MalformedFileTest, NestingBeyondTheLimitIsRefusedInEveryKind) {
     const int column = static_cast<int>(prefix.size()) + kMaxDataDepth;
     EXPECT_EQ(load(kind, file), std::vector<std::string>{fmt::format("{}:1:{}: {}: nested deeper than {} levels", file.string(),
                                                                      column, pointer, kMaxDataDepth)});
+  }
+}
+
+// The scanner that finds values' positions walks any text to its end.
+TEST_F(MalformedFileTest, ThePositionScannerStepsOverStrayCharacters) {
+  for (const char* text : {"[/]", "[1, /, 2]", "{\"a\": [/ /]}", "[//]\n/", "{\"a\": /}"}) {
+    SCOPED_TRACE(text);
+    JsonLocator scan(text);
+    EXPECT_FALSE(scan.fault());
+    EXPECT_EQ(scan.find("").line, 1);
   }
 }
 
