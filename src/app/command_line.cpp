@@ -6,6 +6,11 @@
 
 namespace savia {
 namespace {
+// A year of game time; past it (or NaN, infinity) a run's frame count is
+// meaningless. A frame shorter than a tenth of a millisecond is no frame.
+constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
+constexpr float kMinFrameSeconds = 1e-4f;
+
 template <class T>
 bool number(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -20,6 +25,7 @@ std::string usageText() {
          "             [--windowed | --fullscreen] [--resolution WxH] [--max-fps N]\n"
          "             [--screenshot FILE.png] [--frame-stats]\n"
          "       savia --check SCENE|all [--assets DIR]\n"
+         "       any run: [--record SCRIPT.json] [--hash-every N] (docs/replay.md)\n"
          "See docs/command-line.md.\n";
 }
 
@@ -50,10 +56,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       cl.fullscreen = true;
     } else if (a == "--scene") {
       if (!value(cl.scene)) return std::nullopt;
+      if (cl.scene.empty()) return error = "--scene needs a scene name or path", std::nullopt;
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return std::nullopt;
-      if (!number(v, s) || s < 0) return error = fmt::format("--seconds needs a number of seconds, not \"{}\"", v), std::nullopt;
+      if (!number(v, s) || !(s >= 0 && s <= kMaxRunSeconds))
+        return error = fmt::format("--seconds needs a number of seconds, not \"{}\"", v), std::nullopt;
       cl.seconds = s;
     } else if (a == "--frames") {
       long n;
@@ -63,7 +71,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     } else if (a == "--dt") {
       float dt;
       if (!value(v)) return std::nullopt;
-      if (!number(v, dt) || !(dt > 0) || dt > 1) return error = fmt::format("--dt needs seconds in (0, 1], not \"{}\"", v), std::nullopt;
+      if (!number(v, dt) || !(dt >= kMinFrameSeconds && dt <= 1))
+        return error = fmt::format("--dt needs seconds from {:g} to 1, not \"{}\"", kMinFrameSeconds, v), std::nullopt;
       cl.dt = dt;
     } else if (a == "--seed") {
       std::uint64_t s;
@@ -108,6 +117,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (!value(v)) return std::nullopt;
       if (!number(v, n) || n < 1) return error = fmt::format("--max-fps needs a whole number from 1, not \"{}\"", v), std::nullopt;
       cl.maxFps = n;
+    } else if (a == "--record") {
+      if (!value(cl.record)) return std::nullopt;
+    } else if (a == "--hash-every") {
+      if (!value(v)) return std::nullopt;
+      if (!number(v, cl.hashEvery) || cl.hashEvery < 1)
+        return error = fmt::format("--hash-every needs a whole number of frames from 1, not \"{}\"", v), std::nullopt;
     } else {
       error = fmt::format("unknown option \"{}\"", a);
       return std::nullopt;

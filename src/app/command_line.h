@@ -34,6 +34,10 @@ struct CommandLine {
   bool frameStats = false;
   // Checks this scene ("all": every scene and template) instead of running.
   std::string check;
+  // Replays (docs/replay.md): the input script a run is recorded into, and
+  // every how many frames the state's hash is printed (0: never).
+  std::string record;
+  long hashEvery = 0;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

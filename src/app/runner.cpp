@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "app/dump.h"
@@ -68,6 +71,12 @@ std::string sceneToOpen(const World& world, const CommandLine& cl) {
 }
 
 int loadScriptAndScene(World& world, const CommandLine& cl) {
+  std::vector<float> frameTimes;
+  return loadScriptAndScene(world, cl, frameTimes);
+}
+
+int loadScriptAndScene(World& world, const CommandLine& cl, std::vector<float>& frameTimes) {
+  std::string recordedScene;
   if (!cl.inputScript.empty()) {
     InputScriptResult script;
     try {
@@ -82,9 +91,15 @@ int loadScriptAndScene(World& world, const CommandLine& cl) {
       return kExitBadCommandLine;
     }
     world.service<Input>().setScript(std::move(script.events));
+    // A recorded session plays again as it ran: its seed, its scene (unless
+    // another is asked for) and its frames' durations.
+    if (script.seed) world.random().reseed(*script.seed);
+    recordedScene = script.scene;
+    frameTimes = std::move(script.frameTimes);
   }
 
-  const std::string scene = sceneToOpen(world, cl);
+  // A recorded session opens the scene it ran unless the command line names one.
+  const std::string scene = !cl.scene.empty() || recordedScene.empty() ? sceneToOpen(world, cl) : recordedScene;
   if (scene.empty()) return kExitSceneFailed;
   if (!world.service<SceneService>().loadSceneNow(scene)) {
     std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
@@ -109,6 +124,23 @@ int writeDumpIfAsked(World& world, const CommandLine& cl) {
   return kExitOk;
 }
 
+std::string startSceneOf(World& world, const CommandLine& cl) {
+  return cl.scene.empty() ? world.service<SceneService>().activeSceneName() : cl.scene;
+}
+
+int writeRecordingIfAsked(const std::optional<SessionRecorder>& recorder, const CommandLine& cl) {
+  std::string error;
+  if (!recorder || recorder->write(cl.record, error)) return kExitOk;
+  std::fprintf(stderr, "savia: %s\n", error.c_str());
+  return kExitRecordFailed;
+}
+
+int checkLogFileWritten(World& world, const CommandLine& cl) {
+  if (cl.logFile.empty() || world.log().fileError() == 0) return kExitOk;
+  std::fprintf(stderr, "savia: cannot write the log file %s: %s\n", cl.logFile.c_str(), std::strerror(world.log().fileError()));
+  return kExitLogFailed;
+}
+
 int runHeadless(const CommandLine& cl) {
   WorldOptions options;
   options.assetsDir = cl.assetsDir;
@@ -119,16 +151,24 @@ int runHeadless(const CommandLine& cl) {
   if (int rc = openLogFile(world, cl); rc != kExitOk) return rc;
   // Timing lines only when asked: a headless log is the same on every run.
   if (cl.frameStats) logSceneLoadTimes(world);
-  if (int rc = loadScriptAndScene(world, cl); rc != kExitOk) return rc;
+  std::vector<float> frameTimes;  // a recorded session's
+  if (int rc = loadScriptAndScene(world, cl, frameTimes); rc != kExitOk) return rc;
+  std::optional<SessionRecorder> recorder;
+  if (!cl.record.empty()) recorder.emplace(world, cl.seed, startSceneOf(world, cl));
 
   // Autoplay: the battle decides when the run ends; the frame count only bounds it.
   Autoplay* autoplay = cl.autoplay ? &startAutoplay(world, cl) : nullptr;
   const long frames = autoplay && !cl.frames && !cl.seconds ? std::lround(Autoplay::kLimitePorDefecto / cl.dt)
                                                             : fixedRunFrames(cl);
+  // A recorded session runs its own frames unless --frames or --seconds say otherwise.
+  const long length = !frameTimes.empty() && !cl.frames && !cl.seconds ? static_cast<long>(frameTimes.size()) : frames;
   FrameStats stats;
-  for (long i = 0; i < frames && !(autoplay && autoplay->finished()) && !world.quitRequested(); ++i) {
+  for (long i = 0; i < length && !(autoplay && autoplay->finished()) && !world.quitRequested(); ++i) {
+    const float dt = static_cast<std::size_t>(i) < frameTimes.size() ? frameTimes[static_cast<std::size_t>(i)] : cl.dt;
+    if (recorder) recorder->frame(dt);
     const auto start = std::chrono::steady_clock::now();
-    world.step(cl.dt);
+    world.step(dt);
+    printStateHashIfDue(world, cl.hashEvery);
     if (!cl.frameStats) continue;
     stats.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (i == 0) logFirstFrameTime(world);
@@ -136,7 +176,9 @@ int runHeadless(const CommandLine& cl) {
   world.service<PrefsService>().save();
   if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);
   if (cl.frameStats) std::fputs(stats.summaryText().c_str(), stdout);
-  return writeDumpIfAsked(world, cl);
+  if (int rc = writeRecordingIfAsked(recorder, cl); rc != kExitOk) return rc;
+  if (int rc = writeDumpIfAsked(world, cl); rc != kExitOk) return rc;
+  return checkLogFileWritten(world, cl);
 }
 
 }  // namespace savia

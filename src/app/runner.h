@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/replay.h"
 
 namespace savia {
 
@@ -28,6 +29,8 @@ enum ExitCode : int {
   kExitDumpFailed = 4,
   kExitScreenshotFailed = 5,
   kExitCheckFailed = 6,
+  kExitLogFailed = 7,
+  kExitRecordFailed = 8,
 };
 
 // Runs the frame loop with a fixed frame time, no window and no sound device.
@@ -47,5 +50,14 @@ int loadScriptAndScene(World& world, const CommandLine& commandLine);
 std::string sceneToOpen(const World& world, const CommandLine& commandLine);
 long fixedRunFrames(const CommandLine& commandLine);
 int writeDumpIfAsked(World& world, const CommandLine& commandLine);
+// kExitLogFailed (and why) when the log file lost lines: a full disk, /dev/full.
+int checkLogFileWritten(World& world, const CommandLine& commandLine);
+
+// Replays (docs/replay.md). As loadScriptAndScene; a recorded session's frame
+// durations go to `frameTimes`.
+int loadScriptAndScene(World& world, const CommandLine& commandLine, std::vector<float>& frameTimes);
+// The scene a run started in, as a recording names it.
+std::string startSceneOf(World& world, const CommandLine& commandLine);
+int writeRecordingIfAsked(const std::optional<SessionRecorder>& recorder, const CommandLine& commandLine);
 
 }  // namespace savia

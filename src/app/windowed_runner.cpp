@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/autoplay.h"
 #include "app/display_bridge.h"
@@ -86,7 +87,8 @@ int runScreenshot(const CommandLine& cl) {
     return kExitScreenshotFailed;
   }
   world.service<PrefsService>().save();
-  return writeDumpIfAsked(world, cl);
+  if (int rc = writeDumpIfAsked(world, cl); rc != kExitOk) return rc;
+  return checkLogFileWritten(world, cl);
 }
 
 }  // namespace
@@ -125,23 +127,23 @@ int runWindowed(const CommandLine& cl) {
   Presenter presenter(window, renderer);
 
   Autoplay* autoplay = cl.autoplay ? &startAutoplay(world, cl) : nullptr;
-  const std::string scene = sceneToOpen(world, cl);
-  if (scene.empty()) return kExitSceneFailed;
-  if (!world.service<SceneService>().loadSceneNow(scene)) {
-    std::fprintf(stderr, "savia: the scene \"%s\" cannot be loaded (see the errors above)\n", scene.c_str());
-    return kExitSceneFailed;
-  }
+  // A script's events join the window's; a recording takes both.
+  if (int rc = loadScriptAndScene(world, cl); rc != kExitOk) return rc;
+  std::optional<SessionRecorder> recorder;
+  if (!cl.record.empty()) recorder.emplace(world, cl.seed, startSceneOf(world, cl));
 
   const auto started = std::chrono::steady_clock::now();
   FrameStats stats;
   pacer.waitNextFrame();
-  for (;;) {
+  for (long frame = 0; !cl.frames || frame < *cl.frames; ++frame) {
     const float dt = pacer.waitNextFrame();
     const auto frameStart = std::chrono::steady_clock::now();
     if (!window.pumpEvents(world)) break;
     world.setRealtime(std::chrono::duration<double>(frameStart - started).count());
     followMainCamera(world);
+    if (recorder) recorder->frame(dt);
     world.step(dt);
+    printStateHashIfDue(world, cl.hashEvery);
     display.afterFrame(world);
     presenter.frame(world);
     // The frame's own work and its swap, not the pacer's wait for the next.
@@ -152,7 +154,8 @@ int runWindowed(const CommandLine& cl) {
   world.service<PrefsService>().save();
   if (autoplay) std::fputs(autoplay->summaryText().c_str(), stdout);
   if (cl.frameStats) std::fputs(stats.summaryText().c_str(), stdout);
-  return kExitOk;
+  if (int rc = writeRecordingIfAsked(recorder, cl); rc != kExitOk) return rc;
+  return checkLogFileWritten(world, cl);
 }
 
 }  // namespace savia

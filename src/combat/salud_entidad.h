@@ -19,7 +19,7 @@ class SaludEntidad : public Component {
   static constexpr std::string_view kMensajeRedibujar = "ActualizarBarraDeVida";
   static constexpr float kEscalaPop = IconPop::kEscala;
 
-  SAVIA_FIELD(float, saludMaxima) = 100;
+  SAVIA_FIELD_IN(atLeast(0), float, saludMaxima) = 100;
   SAVIA_STATE(float, saludActual) = 100;
   SAVIA_FIELD(Handle<UiImage>, barraDeVida);
   SAVIA_FIELD(Handle<UiText>, textoSalud);

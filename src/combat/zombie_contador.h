@@ -11,7 +11,7 @@ namespace savia {
 class ZombieContador : public Component {
   SAVIA_COMPONENT(ZombieContador)
  public:
-  SAVIA_FIELD(int, saludMaxima) = 100;
+  SAVIA_FIELD_IN(atLeast(0), int, saludMaxima) = 100;
   SAVIA_STATE(int, salud) = 0;
   SAVIA_FIELD(Handle<GameObject>, zombiePadre);  // empty: the component's own object
   SAVIA_FIELD(Handle<AudioSource>, impactoAudio);

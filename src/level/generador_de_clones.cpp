@@ -12,6 +12,16 @@ void GeneradorDeClones::start() {
     setEnabled(false);
     return;
   }
+  // A clone of its own object (or of an ancestor) carries a spawner of its
+  // own, so the population would double every interval.
+  if (transform().isChildOf(plantilla.get()->transform())) {
+    world().log().error(
+        "GeneradorDeClones en \"{0}\" tiene como plantilla \"{1}\", su propio objeto o uno que lo contiene: cada clon "
+        "volvería a clonar; se desactiva",
+        gameObject().path(), plantilla.get()->path());
+    setEnabled(false);
+    return;
+  }
   startRoutine(generar());
 }
 

@@ -10,11 +10,11 @@ namespace savia {
 class SaludJugador : public Component {
   SAVIA_COMPONENT(SaludJugador)
  public:
-  SAVIA_FIELD(float, saludMaxima) = 100;
+  SAVIA_FIELD_IN(atLeast(0), float, saludMaxima) = 100;
   SAVIA_FIELD(Template, pantallaRevivirPrefab);
   SAVIA_FIELD(Template, pantallaGameOverPrefab);
   SAVIA_FIELD(Handle<GameObject>, objetoJugador);
-  SAVIA_FIELD(int, maxRevividas) = 2;
+  SAVIA_FIELD_IN(atLeast(0), int, maxRevividas) = 2;
 
   void RecibirDaño(float cantidad);
   // Called by the revival screen: back at half health.

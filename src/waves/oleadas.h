@@ -33,7 +33,7 @@ class Oleadas : public Component {
 
   // Waves ---------------------------------------------------------------------
   SAVIA_FIELD(std::vector<GrupoOleada>, gruposOleadas);
-  SAVIA_FIELD(int, cantidadOleadas) = 3;
+  SAVIA_FIELD_IN(atLeast(0), int, cantidadOleadas) = 3;
   SAVIA_FIELD(float, esperaEntre) = 4;
   SAVIA_FIELD(LayerMask, layerObstaculos);
   SAVIA_FIELD(LayerMask, layerZombies);

@@ -91,6 +91,9 @@ TEST_F(RunnerTest, ABadCommandLineExitsWithTwoAndSaysWhy) {
            ":1:48: /events/0/action: expected \"down\", \"up\" or \"press\""},
       {{"--headless", "--log-file", (dir / "no" / "hay" / "carpeta.log").string()},
        "savia: cannot open the log file " + (dir / "no" / "hay" / "carpeta.log").string()},
+      {{"--headless", "--seconds", "nan"}, "savia: --seconds needs a number of seconds, not \"nan\"\nusage: savia"},
+      {{"--headless", "--dt", "1e-40"}, "savia: --dt needs seconds from 0.0001 to 1, not \"1e-40\"\nusage: savia"},
+      {{"--headless", "--scene", ""}, "savia: --scene needs a scene name or path\nusage: savia"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -172,6 +175,15 @@ TEST_F(RunnerTest, ADumpThatCannotBeWrittenExitsWithFour) {
   RunResult r = run({"--headless", "--frames", "2", "--dump", target});
   EXPECT_EQ(r.exit, 4);
   EXPECT_NE(r.err.find("savia: cannot write the dump to " + target), std::string::npos) << r.err;
+}
+
+// A log file that takes no lines (a full disk) loses the run's record: the
+// run says so and fails rather than exit 0.
+TEST_F(RunnerTest, ALogFileThatLosesLinesExitsWithSevenAndSaysWhy) {
+  ASSERT_TRUE(fs::exists("/dev/full"));
+  RunResult r = run({"--headless", "--scene", "Demo", "--frames", "120", "--log-file", "/dev/full"});
+  EXPECT_EQ(r.exit, 7);
+  EXPECT_EQ(r.err, "savia: cannot write the log file /dev/full: No space left on device\n");
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ const char* vorbisErrorText(int e) {
   }
 }
 
+// Rates past this are no sound file's (and would not fit the mixer's int).
+constexpr std::uint32_t kMaxSampleRate = 384000;
+
 // Ogg's page checksum (CRC-32, polynomial 0x04c11db7, no reflection).
 std::uint32_t oggCrc(const std::uint8_t* data, std::size_t n) {
   static const std::array<std::uint32_t, 256> table = [] {
@@ -163,7 +166,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeWav(std::span<const std::uint8_t> b,
         error = fmt::format("{}: the WAV has {} channels; only mono and stereo are supported", name, channels);
         return nullptr;
       }
-      if (rate == 0 || rate > 384000) {
+      if (rate == 0 || rate > kMaxSampleRate) {
         error = fmt::format("{}: the WAV sample rate {} is not valid", name, rate);
         return nullptr;
       }
@@ -200,6 +203,11 @@ std::shared_ptr<AudioClip> AudioClip::decodeOgg(std::span<const std::uint8_t> b,
     return nullptr;
   }
   const stb_vorbis_info info = stb_vorbis_get_info(v);
+  if (info.sample_rate == 0 || info.sample_rate > kMaxSampleRate) {
+    stb_vorbis_close(v);
+    error = fmt::format("{}: the OGG sample rate {} is not valid", name, info.sample_rate);
+    return nullptr;
+  }
   if (info.channels != 1 && info.channels != 2) {
     stb_vorbis_close(v);
     error = fmt::format("{}: the OGG has {} channels; only mono and stereo are supported", name, info.channels);

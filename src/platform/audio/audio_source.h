@@ -30,14 +30,14 @@ class AudioSource : public Component {
   SAVIA_COMPONENT(AudioSource)
  public:
   SAVIA_FIELD(Asset<AudioClip>, clip);
-  SAVIA_FIELD(float, volume) = 1;        // 0..1
+  SAVIA_FIELD_IN(atLeast(0), float, volume) = 1;       // 0..1
   SAVIA_FIELD(float, pitch) = 1;         // playback rate; also shortens the sound
   SAVIA_FIELD(bool, loop) = false;
   SAVIA_FIELD(bool, playOnAwake) = true;
   SAVIA_FIELD(bool, mute) = false;
   SAVIA_FIELD(float, spatialBlend) = 0;  // 0: flat (2D); 1: positioned at the object (3D)
-  SAVIA_FIELD(float, minDistance) = 1;   // 3D: full volume within this distance
-  SAVIA_FIELD(float, maxDistance) = 500; // 3D: no further attenuation past this distance
+  SAVIA_FIELD_IN(atLeast(0), float, minDistance) = 1;  // 3D: full volume within this distance
+  SAVIA_FIELD_IN(atLeast(0), float, maxDistance) = 500; // 3D: no further attenuation past this distance
   SAVIA_FIELD(bool, ignoreTimeScale) = false;
 
   // Plays `clip` from the start (restarts it when already playing).

@@ -12,8 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -33,16 +36,90 @@ struct LayerMask;
 // runs. Both are cloned and dumped; only tuning may be loaded.
 enum class FieldKind { Tuning, State };
 
+// The values a numeric field accepts (every number of a vector or a list of
+// numbers): loading refuses one outside. Declared with SAVIA_FIELD_IN.
+struct FieldRange {
+  double least = -std::numeric_limits<double>::infinity();
+  double most = std::numeric_limits<double>::infinity();
+  bool leastExcluded = false;  // "above", not "at least"
+
+  constexpr bool bounded() const {
+    return least != -std::numeric_limits<double>::infinity() || most != std::numeric_limits<double>::infinity();
+  }
+  constexpr bool holds(double v) const { return (leastExcluded ? v > least : v >= least) && v <= most; }
+  // For errors: "at least 0", "above 0", "at most 5", "between 0 and 100000".
+  std::string describe() const;
+};
+
+// The ranges fields are declared with: SAVIA_FIELD_IN(atLeast(0), float, radius).
+namespace field_range {
+constexpr FieldRange atLeast(double least) { return {least}; }
+constexpr FieldRange above(double least) { return {least, std::numeric_limits<double>::infinity(), true}; }
+constexpr FieldRange between(double least, double most) { return {least, most}; }
+}  // namespace field_range
+
+// A number of a loaded field outside its range: where below the field's own
+// pointer ("" for a plain number, "/2" for the third of a vector) and what.
+struct RangeMiss {
+  std::string at;
+  double value = 0;
+};
+
+// Field types whose numbers a range can bound.
+template <class M>
+struct RangeScan {
+  static constexpr bool kScannable = false;
+};
+template <class M>
+  requires std::is_arithmetic_v<M> && (!std::is_same_v<M, bool>)
+struct RangeScan<M> {
+  static constexpr bool kScannable = true;
+  static std::optional<RangeMiss> find(const M& v, const FieldRange& r) {
+    if (r.holds(static_cast<double>(v))) return std::nullopt;
+    return RangeMiss{"", static_cast<double>(v)};
+  }
+};
+// Each element of a fixed vector (glm::vec) or a list (not the letters of a text).
+template <class M>
+  requires requires(const M& m) {
+    m[0];
+    typename M::value_type;
+  } && (!std::is_same_v<M, std::string>) && RangeScan<typename M::value_type>::kScannable
+struct RangeScan<M> {
+  static constexpr bool kScannable = true;
+  static std::optional<RangeMiss> find(const M& list, const FieldRange& r) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(elementCount(list)); ++i)
+      if (auto miss = RangeScan<typename M::value_type>::find(list[i], r)) {
+        miss->at = "/" + std::to_string(i) + miss->at;
+        return miss;
+      }
+    return std::nullopt;
+  }
+
+ private:
+  static auto elementCount(const M& list) {
+    if constexpr (requires { list.size(); })
+      return list.size();
+    else
+      return M::length();
+  }
+};
+
 // One declared field: how to read it from JSON, write it for a dump, and copy
 // it into a clone (remapping references that point inside the cloned tree).
 class FieldInfo {
  public:
-  FieldInfo(std::string name, FieldKind kind) : name_(std::move(name)), kind_(kind) {}
+  FieldInfo(std::string name, FieldKind kind, FieldRange range = {})
+      : name_(std::move(name)), kind_(kind), range_(range) {}
   virtual ~FieldInfo() = default;
   const std::string& name() const { return name_; }
   FieldKind kind() const { return kind_; }
   // Whether a data file may set it.
   bool loadable() const { return kind_ == FieldKind::Tuning; }
+  // The values a file may give (unbounded unless declared).
+  const FieldRange& range() const { return range_; }
+  // The first number of the field's value in `owner` outside its range.
+  virtual std::optional<RangeMiss> outsideRange(const void* owner) const = 0;
   virtual void load(void* owner, const json& value, LoadContext& ctx, const std::string& path) const = 0;
   virtual json save(const void* owner) const = 0;
   virtual void copy(void* dst, const void* src, CloneContext& ctx) const = 0;
@@ -57,6 +134,7 @@ class FieldInfo {
  private:
   std::string name_;
   FieldKind kind_;
+  FieldRange range_;
 };
 
 using MessageFn = void (*)(Component&);
@@ -157,7 +235,14 @@ struct MethodParameters<R (B::*)(A...) noexcept> : MethodParameters<R (B::*)(A..
 template <class C, class M>
 class MemberField final : public FieldInfo {
  public:
-  MemberField(std::string name, FieldKind kind, M C::*member) : FieldInfo(std::move(name), kind), member_(member) {}
+  MemberField(std::string name, FieldKind kind, M C::*member, FieldRange range = {})
+      : FieldInfo(std::move(name), kind, range), member_(member) {}
+  std::optional<RangeMiss> outsideRange(const void* owner) const override {
+    if constexpr (RangeScan<M>::kScannable) {
+      if (range().bounded()) return RangeScan<M>::find(static_cast<const C*>(owner)->*member_, range());
+    }
+    return std::nullopt;
+  }
   void load(void* owner, const json& value, LoadContext& ctx, const std::string& path) const override {
     FieldCodec<M>::load(static_cast<C*>(owner)->*member_, value, ctx, path);
   }
@@ -272,6 +357,12 @@ class FieldSink {
   void add(const char* name, M B::*member) {
     info_.fields.push_back(std::make_unique<MemberField<C, M>>(name, K, static_cast<M C::*>(member)));
   }
+  // A field with a range: only number types (and vectors and lists of them).
+  template <FieldKind K, class M, class B>
+    requires std::is_base_of_v<B, C> && RangeScan<M>::kScannable
+  void add(const char* name, M B::*member, FieldRange range) {
+    info_.fields.push_back(std::make_unique<MemberField<C, M>>(name, K, static_cast<M C::*>(member), range));
+  }
 
  private:
   TypeInfo& info_;
@@ -340,6 +431,12 @@ const TypeInfo& recordInfo() {
 // name is taken, e.g. `type`): SAVIA_NAMED_FIELD("type", LightType, lightType).
 #define SAVIA_NAMED_FIELD(key, ...) SAVIA_FIELD_NAMED_PICK_(Tuning, key, __VA_ARGS__)
 #define SAVIA_NAMED_STATE(key, ...) SAVIA_FIELD_NAMED_PICK_(State, key, __VA_ARGS__)
+// A tuning field whose values are bounded: loading refuses a number outside
+// with the field's name and place. The range is one of atLeast(x), above(x),
+// between(x, y) (namespace savia::field_range):
+//   SAVIA_FIELD_IN(atLeast(0), float, radius) = 0.5f;
+#define SAVIA_FIELD_IN(range, ...) \
+  SAVIA_FIELD_CAT_(SAVIA_FIELD_SPLIT_, SAVIA_FIELD_NARGS_(__VA_ARGS__))(SAVIA_FIELD_DECLARE_IN_, (range), __VA_ARGS__)
 
 // The type is every argument but the last, which is the member's name.
 #define SAVIA_FIELD_PICK_(kind, ...) \
@@ -358,19 +455,22 @@ const TypeInfo& recordInfo() {
 #define SAVIA_FIELD_UNPAREN_(t) SAVIA_FIELD_UNPAREN_I_ t
 #define SAVIA_FIELD_UNPAREN_I_(...) __VA_ARGS__
 
-#define SAVIA_FIELD_DECLARE_(kind, type, name) SAVIA_FIELD_DECLARE_AS_(kind, #name, type, name)
-#define SAVIA_FIELD_DECLARE_NAMED_Tuning_(key, type, name) SAVIA_FIELD_DECLARE_AS_(Tuning, key, type, name)
-#define SAVIA_FIELD_DECLARE_NAMED_State_(key, type, name) SAVIA_FIELD_DECLARE_AS_(State, key, type, name)
+#define SAVIA_FIELD_DECLARE_(kind, type, name) SAVIA_FIELD_DECLARE_AS_(kind, #name, type, name, )
+#define SAVIA_FIELD_DECLARE_NAMED_Tuning_(key, type, name) SAVIA_FIELD_DECLARE_AS_(Tuning, key, type, name, )
+#define SAVIA_FIELD_DECLARE_NAMED_State_(key, type, name) SAVIA_FIELD_DECLARE_AS_(State, key, type, name, )
+#define SAVIA_FIELD_DECLARE_IN_(range, type, name) \
+  SAVIA_FIELD_DECLARE_AS_(Tuning, #name, type, name, SAVIA_FIELD_RANGE_ARG_ range)
+#define SAVIA_FIELD_RANGE_ARG_(...) , ::savia::field_range::__VA_ARGS__
 
 // The field's number, the next count, the entry in the description, then the
 // member itself (so `= default;` or `{...};` may follow the macro).
-#define SAVIA_FIELD_DECLARE_AS_(kind, key, type, name)                                                     \
+#define SAVIA_FIELD_DECLARE_AS_(kind, key, type, name, range)                                                   \
   static constexpr int saviaFieldIndex_##name = SAVIA_FIELD_COUNT_(SaviaFieldOwner);                      \
   friend ::savia::field_detail::FieldCount<saviaFieldIndex_##name + 1> saviaFieldCounter(                        \
       ::savia::field_detail::FieldRank<saviaFieldIndex_##name + 1>, SaviaFieldOwner*);                      \
   template <class SaviaSink>                                                                                \
   friend void saviaDescribeField(::savia::field_detail::FieldIndex<saviaFieldIndex_##name>, SaviaFieldOwner*,    \
                             SaviaSink& sink) {                                                              \
-    sink.template add<::savia::FieldKind::kind>(key, &SaviaFieldOwner::name);                              \
+    sink.template add<::savia::FieldKind::kind>(key, &SaviaFieldOwner::name range);                        \
   }                                                                                                         \
   SAVIA_FIELD_UNPAREN_(type) name

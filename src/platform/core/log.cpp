@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace savia {
 
@@ -22,6 +23,7 @@ Log::~Log() {
 bool Log::openFile(const std::string& path) {
   if (file_) std::fclose(file_);
   file_ = std::fopen(path.c_str(), "w");
+  fileError_ = 0;
   if (!file_) {
     warning("No se pudo abrir el archivo de registro {0}", path);
     return false;
@@ -48,8 +50,9 @@ void Log::emit(LogLevel level, std::string_view text) {
     fmt::format_to(fmt::appender(line_), "{} {}\n", logLevelTag(level), text);
     if (console) std::fwrite(line_.data(), 1, line_.size(), stdout);
     if (file_) {
-      std::fwrite(line_.data(), 1, line_.size(), file_);
-      std::fflush(file_);
+      // A full disk loses the log: remember why, for the run to report.
+      if ((std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size() || std::fflush(file_) != 0) && !fileError_)
+        fileError_ = errno ? errno : EIO;
     }
   }
   if (capture_) captured_.push_back({level, std::string(text)});

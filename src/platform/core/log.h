@@ -62,6 +62,8 @@ class Log {
   void setConsoleLevel(LogLevel least) { consoleLevel_ = least; }
   LogLevel consoleLevel() const { return consoleLevel_; }
   bool openFile(const std::string& path);  // false (and a warning) when it cannot be opened
+  // The error (errno) of the first line the log file lost since it was opened; 0 if none.
+  int fileError() const { return fileError_; }
   void setCapture(bool on) { capture_ = on; }
   const std::vector<LogLine>& captured() const { return captured_; }
   void clearCapture() { captured_.clear(); }
@@ -79,6 +81,7 @@ class Log {
   LogLevel consoleLevel_ = LogLevel::Info;
   bool capture_ = true;
   std::FILE* file_ = nullptr;
+  int fileError_ = 0;
   std::vector<LogLine> captured_;
   fmt::memory_buffer text_, line_;
 };

@@ -21,6 +21,21 @@ std::string jsonTypeName(const json& v) {
   }
 }
 
+bool readFloat(const json& v, LoadContext& ctx, const std::string& at, float& out) {
+  if (!v.is_number()) {
+    ctx.error(at, "expected a number, got " + jsonTypeName(v));
+    return false;
+  }
+  const double d = v.get<double>();
+  constexpr double kFloatMax = std::numeric_limits<float>::max();  // <limits> through fields.h
+  if (d > kFloatMax || d < -kFloatMax) {
+    ctx.error(at, fmt::format("the number {} is beyond the range of a float (about 3.4e38)", v.dump()));
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
 json describeReference(const GameObject* o) { return o ? json(o->path()) : json(nullptr); }
 json describeReference(const Component* c) {
   return c ? json(c->gameObject().path() + ":" + c->type().name) : json(nullptr);
@@ -132,10 +147,8 @@ void FieldCodec<Color>::load(Color& out, const json& v, LoadContext& ctx, const 
   if (!v.is_array() || (v.size() != 3 && v.size() != 4))
     return ctx.error(at, "expected a colour [r, g, b] or [r, g, b, a], got " + jsonTypeName(v));
   float parts[4] = {1, 1, 1, 1};
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return ctx.error(at + "/" + std::to_string(i), "expected a number, got " + jsonTypeName(v[i]));
-    parts[i] = v[i].get<float>();
-  }
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (!readFloat(v[i], ctx, at + "/" + std::to_string(i), parts[i])) return;
   out = {parts[0], parts[1], parts[2], parts[3]};
 }
 
@@ -205,14 +218,53 @@ void FieldCodec<Template>::load(Template& out, const json& v, LoadContext& ctx, 
   out.path.clear();
 }
 
+namespace {
+
+// Field names keep their accents and ñ ("dañoPorMordida"): the plain-letter
+// spellings a keyboard without them gives ("danoPorMordida", "danioPorMordida")
+// fold to one key, lower case, so the error can name the field meant.
+std::string foldSpelling(std::string_view name, bool eneAsNi) {
+  static constexpr std::pair<std::string_view, std::string_view> kLetters[] = {
+      {"á", "a"}, {"é", "e"}, {"í", "i"}, {"ó", "o"}, {"ú", "u"}, {"ü", "u"}, {"ñ", "n"},
+      {"Á", "a"}, {"É", "e"}, {"Í", "i"}, {"Ó", "o"}, {"Ú", "u"}, {"Ü", "u"}, {"Ñ", "n"}};
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    bool replaced = false;
+    for (auto [accented, plain] : kLetters)
+      if (name.substr(i, accented.size()) == accented) {
+        out += (eneAsNi && plain == "n") ? "ni" : plain;
+        i += accented.size();
+        replaced = true;
+        break;
+      }
+    if (replaced) continue;
+    const char c = name[i++];
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+// The loadable field a misspelt key most likely means, or null.
+const FieldInfo* nearMiss(const TypeInfo& info, std::string_view key) {
+  const std::string folded = foldSpelling(key, false);
+  for (auto& f : info.fields)
+    if (f->loadable() && (foldSpelling(f->name(), false) == folded || foldSpelling(f->name(), true) == folded)) return f.get();
+  return nullptr;
+}
+
+}  // namespace
+
 void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadContext& ctx, const std::string& at) {
   if (!v.is_object()) return ctx.error(at, "expected an object of fields, got " + jsonTypeName(v));
   for (auto it = v.begin(); it != v.end(); ++it) {
     const std::string where = at + "/" + escapePointerToken(it.key());
     const FieldInfo* f = info.field(it.key());
     if (!f) {
-      ctx.error(where, info.name.empty() ? fmt::format("this record has no field \"{}\"", it.key())
-                                         : fmt::format("\"{}\" has no field \"{}\"", info.name, it.key()));
+      std::string message = info.name.empty() ? fmt::format("this record has no field \"{}\"", it.key())
+                                              : fmt::format("\"{}\" has no field \"{}\"", info.name, it.key());
+      if (const FieldInfo* meant = nearMiss(info, it.key()))
+        message += fmt::format("; did you mean \"{}\"? Field names are written with their accents and ñ", meant->name());
+      ctx.error(where, message);
       continue;
     }
     if (!f->loadable()) {
@@ -221,7 +273,14 @@ void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadCo
                            : fmt::format("the field \"{}\" of \"{}\" is run-time state and cannot be set", it.key(), info.name));
       continue;
     }
+    const std::size_t errorsBefore = ctx.errors().size();
     f->load(owner, it.value(), ctx, where);
+    if (ctx.errors().size() != errorsBefore) continue;
+    if (auto miss = f->outsideRange(owner))
+      ctx.error(where + miss->at, fmt::format("{} must be {}, got {:g}",
+                                              info.name.empty() ? fmt::format("the field \"{}\" of this record", f->name())
+                                                                : fmt::format("the field \"{}\" of \"{}\"", f->name(), info.name),
+                                              f->range().describe(), miss->value));
   }
 }
 

@@ -28,6 +28,10 @@ std::string jsonTypeName(const json& v);
 json describeReference(const GameObject* o);
 json describeReference(const Component* c);
 
+// A JSON number as a float: false, with an error at `at`, when it is not a
+// number or lies beyond a float's range (it would read as infinity).
+bool readFloat(const json& v, LoadContext& ctx, const std::string& at, float& out);
+
 template <class T>
 struct TrivialCopy {
   static void copy(T& dst, const T& src, CloneContext&) { dst = src; }
@@ -58,10 +62,7 @@ struct FieldCodec<int> : TrivialCopy<int> {
 template <>
 struct FieldCodec<float> : TrivialCopy<float> {
   static constexpr std::string_view kExpected = "a number";
-  static void load(float& out, const json& v, LoadContext& ctx, const std::string& at) {
-    if (!v.is_number()) return ctx.error(at, "expected a number, got " + jsonTypeName(v));
-    out = v.get<float>();
-  }
+  static void load(float& out, const json& v, LoadContext& ctx, const std::string& at) { readFloat(v, ctx, at, out); }
   static json save(float v) { return v; }
 };
 
@@ -81,10 +82,8 @@ struct VectorCodec {
   static void load(V& out, const json& v, LoadContext& ctx, const std::string& at) {
     if (!v.is_array() || v.size() != N) return ctx.error(at, fmt::format("expected an array of {} numbers", N));
     V r;
-    for (int i = 0; i < N; ++i) {
-      if (!v[i].is_number()) return ctx.error(at + "/" + std::to_string(i), "expected a number, got " + jsonTypeName(v[i]));
-      r[i] = v[i].get<float>();
-    }
+    for (int i = 0; i < N; ++i)
+      if (!readFloat(v[i], ctx, at + "/" + std::to_string(i), r[i])) return;
     out = r;
   }
   static json save(const V& v) {

@@ -87,6 +87,9 @@ class LocatorScanner {
     while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(peek())) && peek() != ',' && peek() != ']' &&
            peek() != '}' && peek() != '/')
       advance();
+    // A stray character no value starts with (text the parser refuses; a
+    // lone '/'): step over it, or the walk would stand still for ever.
+    if (pos_ == start) advance();
     const std::string token(text_.substr(start, pos_ - start));
     if (!token.empty() && (token[0] == '-' || std::isdigit(static_cast<unsigned char>(token[0])))) {
       errno = 0;

@@ -1,5 +1,9 @@
 #include "platform/data/project_settings.h"
 
+#include <fmt/format.h>
+
+#include "platform/data/codecs.h"
+
 #include "platform/core/world.h"
 #include "platform/data/json_file.h"
 #include "platform/data/json_locator.h"
@@ -17,6 +21,16 @@ void loadProjectSettings(World& world, const std::filesystem::path& file) {
     return;
   }
   LoadContext ctx(world, file, JsonLocator(text));
+  // A file that is not an object, or names none of the keys, is refused
+  // here: later errors ("the layer ... does not exist") would not name it.
+  if (!doc.is_object()) {
+    ctx.error("", "a project file holds an object with a \"layers\" object, got " + jsonTypeName(doc));
+  } else {
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "layers" && it.key() != "startScene")
+        ctx.error("/" + escapePointerToken(it.key()), fmt::format("unknown key \"{}\"", it.key()));
+    if (!doc.contains("layers")) ctx.error("", "a project file needs a \"layers\" object of layer names to numbers");
+  }
   if (doc.is_object() && doc.contains("layers")) {
     const nlohmann::json& layers = doc["layers"];
     if (!layers.is_object()) {

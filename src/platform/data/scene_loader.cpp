@@ -15,6 +15,10 @@
 namespace savia {
 namespace {
 
+// Positions and scales past this many units are no level's: physics and
+// rendering lose all precision there.
+constexpr double kWorldExtent = 1e6;
+
 class ObjectBuilder {
  public:
   explicit ObjectBuilder(LoadContext& ctx) : ctx_(ctx), world_(ctx.world()) {}
@@ -102,8 +106,8 @@ class ObjectBuilder {
     Transform& tr = o.transform();
     if (v.contains("position")) {
       glm::vec3 p = tr.localPosition();
-      FieldCodec<glm::vec3>::load(p, v["position"], ctx_, at + "/position");
-      tr.setLocalPosition(p);
+      if (readPose(p, v["position"], at + "/position", FieldRange{-kWorldExtent, kWorldExtent}, "a position"))
+        tr.setLocalPosition(p);
     }
     if (v.contains("rotation")) {
       glm::vec3 e(0);
@@ -112,9 +116,27 @@ class ObjectBuilder {
     }
     if (v.contains("scale")) {
       glm::vec3 s = tr.localScale();
-      FieldCodec<glm::vec3>::load(s, v["scale"], ctx_, at + "/scale");
-      tr.setLocalScale(s);
+      if (readPose(s, v["scale"], at + "/scale", FieldRange{-kWorldExtent, kWorldExtent}, "a scale")) {
+        for (int i = 0; i < 3; ++i)
+          if (s[i] == 0) return ctx_.error(at + "/scale/" + std::to_string(i), "a scale of 0 flattens the object to nothing");
+        tr.setLocalScale(s);
+      }
     }
+  }
+
+  // Reads a pose vector; false after an error (a number past `range`, named
+  // as `what`, is one).
+  bool readPose(glm::vec3& out, const json& v, const std::string& at, const FieldRange& range, const char* what) {
+    glm::vec3 read = out;
+    const std::size_t errorsBefore = ctx_.errors().size();
+    FieldCodec<glm::vec3>::load(read, v, ctx_, at);
+    if (ctx_.errors().size() != errorsBefore) return false;
+    if (auto miss = RangeScan<glm::vec3>::find(read, range)) {
+      ctx_.error(at + miss->at, fmt::format("{} must be {}, got {:g}", what, range.describe(), miss->value));
+      return false;
+    }
+    out = read;
+    return true;
   }
 
   void readLayer(GameObject& o, const json& v, const std::string& at) {

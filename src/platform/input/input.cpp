@@ -63,6 +63,7 @@ void Input::feedScript() {
       case InputEvent::Kind::MouseDelta: mouseMotionEvent(e.vector); break;
       case InputEvent::Kind::Touch: touchEvent(e.finger, e.phase, e.vector); break;
       case InputEvent::Kind::Ui: uiEvent(e.ui); break;
+      case InputEvent::Kind::Screen: setScreenSize(static_cast<int>(e.vector.x), static_cast<int>(e.vector.y)); break;
     }
     e.time = -1;  // mark fed
     e.frame = -1;
@@ -150,7 +151,54 @@ void Input::beginFrame() {
   mouseDelta_ = sawMotion ? motionDelta : moveDelta;
   uiThisFrame_ = std::move(uiQueue_);
   uiQueue_.clear();
+  if (recorder_) record(events);
   updateAxes();
+}
+
+void Input::setRecorder(std::function<void(const InputEvent&)> recorder) {
+  recorder_ = std::move(recorder);
+  recordedScreen_ = {0, 0};
+}
+
+void Input::record(const std::vector<Queued>& events) {
+  InputEvent e;
+  e.frame = world().time().frameCount;
+  if (screen_ != recordedScreen_) {
+    recordedScreen_ = screen_;
+    e.kind = InputEvent::Kind::Screen;
+    e.vector = glm::vec2(screen_);
+    recorder_(e);
+  }
+  for (const Queued& q : events) {
+    e = InputEvent{};
+    e.frame = world().time().frameCount;
+    switch (q.kind) {
+      case Queued::Kind::Key:
+        e.kind = q.down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        e.key = q.key;
+        break;
+      case Queued::Kind::Mouse:
+        e.kind = q.down ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+        e.button = q.button;
+        break;
+      case Queued::Kind::Move: e.kind = InputEvent::Kind::MousePosition; e.vector = q.vector; break;
+      case Queued::Kind::Motion: e.kind = InputEvent::Kind::MouseDelta; e.vector = q.vector; break;
+      case Queued::Kind::Touch:
+        e.kind = InputEvent::Kind::Touch;
+        e.finger = q.finger;
+        e.phase = q.phase;
+        e.vector = q.vector;
+        break;
+    }
+    recorder_(e);
+  }
+  for (const ScriptedUiEvent& ui : uiThisFrame_) {
+    e = InputEvent{};
+    e.frame = world().time().frameCount;
+    e.kind = InputEvent::Kind::Ui;
+    e.ui = ui;
+    recorder_(e);
+  }
 }
 
 void Input::endFrame() {
@@ -232,6 +280,80 @@ std::optional<TouchPhase> touchPhase(const std::string& s) {
 }
 }  // namespace
 
+json inputEventJson(const InputEvent& e) {
+  json j = json::object();
+  if (e.frame >= 0)
+    j["frame"] = e.frame;
+  else
+    j["t"] = e.time;
+  auto action = [&](const char* a) { j["action"] = a; };
+  auto vec = [](const glm::vec2& v) { return json::array({v.x, v.y}); };
+  switch (e.kind) {
+    case InputEvent::Kind::KeyDown: j["key"] = e.key; action("down"); break;
+    case InputEvent::Kind::KeyUp: j["key"] = e.key; action("up"); break;
+    case InputEvent::Kind::KeyPress: j["key"] = e.key; action("press"); break;
+    case InputEvent::Kind::MouseDown: j["mouseButton"] = e.button; action("down"); break;
+    case InputEvent::Kind::MouseUp: j["mouseButton"] = e.button; action("up"); break;
+    case InputEvent::Kind::MouseClick: j["mouseButton"] = e.button; action("press"); break;
+    case InputEvent::Kind::MousePosition: j["mouse"] = vec(e.vector); break;
+    case InputEvent::Kind::MouseDelta: j["mouseDelta"] = vec(e.vector); break;
+    case InputEvent::Kind::Touch: {
+      static constexpr const char* kPhases[] = {"began", "moved", "stationary", "ended", "canceled"};
+      j["touch"] = e.finger;
+      j["phase"] = kPhases[static_cast<int>(e.phase)];
+      j["position"] = vec(e.vector);
+      break;
+    }
+    case InputEvent::Kind::Ui: {
+      const char* key = e.ui.kind == ScriptedUiEvent::Kind::Click      ? "click"
+                        : e.ui.kind == ScriptedUiEvent::Kind::Joystick ? "joystick"
+                                                                      : "inputAction";
+      j[key] = e.ui.target;
+      j["value"] = vec(e.ui.value);
+      j["phase"] = e.ui.phase;
+      break;
+    }
+    case InputEvent::Kind::Screen:
+      j["screen"] = json::array({static_cast<int>(e.vector.x), static_cast<int>(e.vector.y)});
+      break;
+  }
+  return j;
+}
+
+namespace {
+// The recorded session's own keys: its seed, scene and frame durations.
+void readSessionKeys(const json& doc, InputScriptResult& r, const std::function<void(const std::string&, const std::string&)>& fail) {
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "events" && it.key() != "seed" && it.key() != "scene" && it.key() != "frameTimes" &&
+        it.key() != "description")
+      fail("/" + escapePointerToken(it.key()), fmt::format("unknown key \"{}\"", it.key()));
+  if (doc.contains("seed")) {
+    if (doc["seed"].is_number_unsigned() || (doc["seed"].is_number_integer() && doc["seed"].get<long long>() >= 0))
+      r.seed = doc["seed"].get<std::uint64_t>();
+    else
+      fail("/seed", "expected a whole number from 0");
+  }
+  if (doc.contains("scene")) {
+    if (doc["scene"].is_string() && !doc["scene"].get<std::string>().empty())
+      r.scene = doc["scene"].get<std::string>();
+    else
+      fail("/scene", "expected a scene name");
+  }
+  if (doc.contains("frameTimes")) {
+    const json& times = doc["frameTimes"];
+    if (!times.is_array()) return fail("/frameTimes", "expected an array of frame durations in seconds");
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      const json& t = times[i];
+      if (!t.is_number() || !(t.get<double>() > 0 && t.get<double>() <= 1)) {
+        fail("/frameTimes/" + std::to_string(i), "expected a frame duration in seconds, above 0 and at most 1");
+        return;
+      }
+      r.frameTimes.push_back(t.get<float>());
+    }
+  }
+}
+}  // namespace
+
 InputScriptResult parseInputScript(std::string_view text, const std::filesystem::path& file) {
   InputScriptResult r;
   json doc;
@@ -252,6 +374,7 @@ InputScriptResult parseInputScript(std::string_view text, const std::filesystem:
       fail("/events", "an input script holds an object with an \"events\" array");
       return r;
     }
+    readSessionKeys(doc, r, fail);
     const json& list = doc["events"];
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = "/events/" + std::to_string(i);
@@ -335,8 +458,18 @@ InputScriptResult parseInputScript(std::string_view text, const std::filesystem:
             continue;
           }
         }
+      } else if (e.contains("screen")) {
+        const json& size = e["screen"];
+        if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer() ||
+            size[0].get<long long>() < 1 || size[1].get<long long>() < 1 || size[0].get<long long>() > 65535 ||
+            size[1].get<long long>() > 65535) {
+          fail(at + "/screen", "expected [width, height] in pixels");
+          continue;
+        }
+        ev.kind = InputEvent::Kind::Screen;
+        ev.vector = {size[0].get<float>(), size[1].get<float>()};
       } else {
-        fail(at, "unknown event: expected key, mouseButton, mouse, mouseDelta, touch, click, joystick or inputAction");
+        fail(at, "unknown event: expected key, mouseButton, mouse, mouseDelta, touch, click, joystick, inputAction or screen");
         continue;
       }
       r.events.push_back(std::move(ev));
@@ -350,7 +483,11 @@ InputScriptResult parseInputScript(std::string_view text, const std::filesystem:
 
 InputScriptResult loadInputScript(const std::filesystem::path& file) {
   std::string text, error;
-  if (!readTextFile(file, text, error)) return {{}, {error}};
+  if (!readTextFile(file, text, error)) {
+    InputScriptResult unreadable;
+    unreadable.errors.push_back(error);
+    return unreadable;
+  }
   return parseInputScript(text, file);
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,18 +38,26 @@ struct ScriptedUiEvent {
 struct InputEvent {
   double time = 0;  // unscaled seconds since start; or
   long frame = -1;  // a frame number (1 = the first frame)
-  enum class Kind { KeyDown, KeyUp, KeyPress, MouseDown, MouseUp, MouseClick, MousePosition, MouseDelta, Touch, Ui } kind;
+  enum class Kind { KeyDown, KeyUp, KeyPress, MouseDown, MouseUp, MouseClick, MousePosition, MouseDelta, Touch, Ui, Screen } kind;
   std::string key;
   int button = 0;
-  glm::vec2 vector{0};
+  glm::vec2 vector{0};  // positions, motion; the screen's width and height
   int finger = 0;
   TouchPhase phase = TouchPhase::Began;
   ScriptedUiEvent ui;
 };
 
+// The event as an input script writes it ({"frame": N, "key": "E", ...}).
+nlohmann::json inputEventJson(const InputEvent& event);
+
+// A script may also carry what a recorded session needs to play again
+// exactly: its seed, its scene and every frame's duration.
 struct InputScriptResult {
   std::vector<InputEvent> events;
   std::vector<std::string> errors;
+  std::optional<std::uint64_t> seed;
+  std::string scene;
+  std::vector<float> frameTimes;  // seconds, frame 1 first
 };
 InputScriptResult loadInputScript(const std::filesystem::path& file);
 InputScriptResult parseInputScript(std::string_view text, const std::filesystem::path& nameForErrors);
@@ -92,6 +105,10 @@ class Input : public Service {
   void uiEvent(ScriptedUiEvent event) { uiQueue_.push_back(std::move(event)); }
 
   void setScript(std::vector<InputEvent> events);
+  // Called with every event as it takes effect (its `frame` set to the
+  // frame's number), the screen size first whenever it changed: what a
+  // recording needs to replay the frame. Empty to stop.
+  void setRecorder(std::function<void(const InputEvent&)> recorder);
   // UI/action events that arrived this frame (taken by the UI service).
   const std::vector<ScriptedUiEvent>& uiEvents() const { return uiThisFrame_; }
   // The UI and action services announce themselves; scripted UI events that
@@ -112,6 +129,7 @@ class Input : public Service {
     TouchPhase phase = TouchPhase::Began;
   };
   void feedScript();
+  void record(const std::vector<Queued>& events);
   void updateAxes();
   float keyAxisRaw(const char* negA, const char* negB, const char* posA, const char* posB) const;
   float axisValue(std::string_view name, bool raw) const;
@@ -129,6 +147,8 @@ class Input : public Service {
   std::vector<ScriptedUiEvent> uiQueue_, uiThisFrame_;
   std::vector<InputEvent> script_;
   std::size_t scriptNext_ = 0;
+  std::function<void(const InputEvent&)> recorder_;
+  glm::ivec2 recordedScreen_{0, 0};
 };
 
 }  // namespace savia

@@ -20,7 +20,7 @@ class NavWalkable : public Component {
   SAVIA_COMPONENT(NavWalkable)
  public:
   SAVIA_FIELD(glm::vec3, center){0, 0, 0};
-  SAVIA_FIELD(glm::vec3, size){10, 0, 10};
+  SAVIA_FIELD_IN(atLeast(0), glm::vec3, size){10, 0, 10};
 
   void onEnable() override;
   void onDisable() override;
@@ -36,7 +36,7 @@ class NavObstacle : public Component {
   SAVIA_COMPONENT(NavObstacle)
  public:
   SAVIA_FIELD(glm::vec3, center){0, 0, 0};
-  SAVIA_FIELD(glm::vec3, size){1, 1, 1};
+  SAVIA_FIELD_IN(atLeast(0), glm::vec3, size){1, 1, 1};
 
   void onEnable() override;
   void onDisable() override;

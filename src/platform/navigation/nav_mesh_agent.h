@@ -31,12 +31,12 @@ enum class NavPathStatus { Complete, Partial, Invalid };
 class NavMeshAgent : public Component {
   SAVIA_COMPONENT(NavMeshAgent)
  public:
-  SAVIA_FIELD(float, speed) = 3.5f;            // top speed, units/s
-  SAVIA_FIELD(float, acceleration) = 8;        // units/s²; also how fast it brakes
-  SAVIA_FIELD(float, angularSpeed) = 120;      // degrees/s, turning the object towards its velocity
-  SAVIA_FIELD(float, radius) = 0.5f;
-  SAVIA_FIELD(float, height) = 2;
-  SAVIA_FIELD(float, stoppingDistance) = 0;    // stops this far (along the path) from the destination
+  SAVIA_FIELD_IN(atLeast(0), float, speed) = 3.5f;            // top speed, units/s
+  SAVIA_FIELD_IN(atLeast(0), float, acceleration) = 8;        // units/s²; also how fast it brakes
+  SAVIA_FIELD_IN(atLeast(0), float, angularSpeed) = 120;      // degrees/s, turning the object towards its velocity
+  SAVIA_FIELD_IN(atLeast(0), float, radius) = 0.5f;
+  SAVIA_FIELD_IN(atLeast(0), float, height) = 2;
+  SAVIA_FIELD_IN(atLeast(0), float, stoppingDistance) = 0;    // stops this far (along the path) from the destination
   SAVIA_FIELD(float, baseOffset) = 0;          // the object's position sits this high above the mesh
   SAVIA_FIELD(bool, isStopped) = false;        // brakes and holds still, keeping its path
   SAVIA_FIELD(bool, updateRotation) = true;

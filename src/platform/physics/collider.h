@@ -79,7 +79,7 @@ class BoxCollider : public Collider {
   SAVIA_COMPONENT(BoxCollider)
  public:
   SAVIA_FIELD(glm::vec3, center){0};  // object-local
-  SAVIA_FIELD(glm::vec3, size){1};    // object-local, before the object's scale
+  SAVIA_FIELD_IN(atLeast(0), glm::vec3, size){1};    // object-local, before the object's scale
 
   ColliderShape shape() const override { return ColliderShape::Box; }
   void describe(physics_detail::ShapeDesc& out) const override;
@@ -89,7 +89,7 @@ class SphereCollider : public Collider {
   SAVIA_COMPONENT(SphereCollider)
  public:
   SAVIA_FIELD(glm::vec3, center){0};
-  SAVIA_FIELD(float, radius) = 0.5f;  // scaled by the largest axis of the object's scale
+  SAVIA_FIELD_IN(atLeast(0), float, radius) = 0.5f;  // scaled by the largest axis of the object's scale
 
   ColliderShape shape() const override { return ColliderShape::Sphere; }
   void describe(physics_detail::ShapeDesc& out) const override;
@@ -103,8 +103,8 @@ class CapsuleCollider : public Collider {
   SAVIA_COMPONENT(CapsuleCollider)
  public:
   SAVIA_FIELD(glm::vec3, center){0};
-  SAVIA_FIELD(float, radius) = 0.5f;
-  SAVIA_FIELD(float, height) = 2;  // end to end, caps included (at least 2 × radius)
+  SAVIA_FIELD_IN(atLeast(0), float, radius) = 0.5f;
+  SAVIA_FIELD_IN(atLeast(0), float, height) = 2;  // end to end, caps included (at least 2 × radius)
   SAVIA_FIELD(CapsuleDirection, direction) = CapsuleDirection::Y;
 
   ColliderShape shape() const override { return ColliderShape::Capsule; }
@@ -118,11 +118,11 @@ class CharacterController : public Collider {
   SAVIA_COMPONENT(CharacterController)
  public:
   SAVIA_FIELD(glm::vec3, center){0};
-  SAVIA_FIELD(float, radius) = 0.5f;
-  SAVIA_FIELD(float, height) = 2;
-  SAVIA_FIELD(float, slopeLimit) = 45;
-  SAVIA_FIELD(float, stepOffset) = 0.3f;
-  SAVIA_FIELD(float, skinWidth) = 0.08f;
+  SAVIA_FIELD_IN(atLeast(0), float, radius) = 0.5f;
+  SAVIA_FIELD_IN(atLeast(0), float, height) = 2;
+  SAVIA_FIELD_IN(between(0, 180), float, slopeLimit) = 45;
+  SAVIA_FIELD_IN(atLeast(0), float, stepOffset) = 0.3f;
+  SAVIA_FIELD_IN(atLeast(0), float, skinWidth) = 0.08f;
 
   ColliderShape shape() const override { return ColliderShape::Capsule; }
   void describe(physics_detail::ShapeDesc& out) const override;
@@ -148,9 +148,9 @@ class MeshCollider : public Collider {
 class TerrainCollider : public Collider {
   SAVIA_COMPONENT(TerrainCollider)
  public:
-  SAVIA_FIELD(glm::vec3, size){100, 30, 100};
-  SAVIA_FIELD(int, samplesX) = 0;
-  SAVIA_FIELD(int, samplesZ) = 0;
+  SAVIA_FIELD_IN(atLeast(0), glm::vec3, size){100, 30, 100};
+  SAVIA_FIELD_IN(atLeast(0), int, samplesX) = 0;
+  SAVIA_FIELD_IN(atLeast(0), int, samplesZ) = 0;
   SAVIA_FIELD(std::vector<float>, heights);
 
   ColliderShape shape() const override { return ColliderShape::Terrain; }

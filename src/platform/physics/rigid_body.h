@@ -34,9 +34,9 @@ class RigidBody : public Component {
   ~RigidBody() override;
 
   // Tuning, read again at every physics step (write them at any time).
-  SAVIA_FIELD(float, mass) = 1;             // > 0
-  SAVIA_FIELD(float, drag) = 0;             // linear damping per second (any value >= 0)
-  SAVIA_FIELD(float, angularDrag) = 0.05f;  // angular damping per second
+  SAVIA_FIELD_IN(above(0), float, mass) = 1;             // > 0
+  SAVIA_FIELD_IN(atLeast(0), float, drag) = 0;            // linear damping per second (any value >= 0)
+  SAVIA_FIELD_IN(atLeast(0), float, angularDrag) = 0.05f;  // angular damping per second
   SAVIA_FIELD(bool, useGravity) = true;
   SAVIA_FIELD(bool, isKinematic) = false;   // moved only by its transform; pushes others
   SAVIA_FIELD(bool, freezeRotation) = false;  // all three axes

@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,7 +33,35 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
+constexpr std::string_view kTemporaryPrefix = "prefs.json.tmp.";
+
+// The process a temporary file of a save belongs to, from its name; 0 when
+// the name is not one of ours.
+pid_t temporaryOwner(const std::string& name) {
+  if (!name.starts_with(kTemporaryPrefix) || name.size() == kTemporaryPrefix.size()) return 0;
+  long pid = 0;
+  for (char c : name.substr(kTemporaryPrefix.size())) {
+    if (c < '0' || c > '9' || pid > 4194304) return 0;  // past any process number
+    pid = pid * 10 + (c - '0');
+  }
+  return static_cast<pid_t>(pid);
+}
+
 }  // namespace
+
+void Prefs::removeStaleTemporaries() {
+  // A save killed between writing its temporary file and renaming it leaves
+  // the file behind; the process that made it is gone. One still running
+  // (another copy of the game saving now) keeps its own.
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    const pid_t owner = temporaryOwner(it->path().filename().string());
+    if (owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    std::filesystem::remove(it->path(), removeError);
+  }
+}
 
 std::filesystem::path Prefs::defaultDir() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "savia";
@@ -45,6 +74,7 @@ Prefs::Prefs(std::filesystem::path dir, Log& log) : dir_(std::move(dir)), file_(
 void Prefs::read() {
   if (loaded_) return;
   loaded_ = true;
+  removeStaleTemporaries();
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
   std::string text, unreadable;

@@ -13,7 +13,8 @@ class Log;
 // The preferences store: integer values by key, kept in one JSON file under
 // $XDG_CONFIG_HOME/savia/ (or ~/.config/savia/). Writes are atomic; a file
 // that cannot be read is reported once, kept aside as "*.corrupt" and the
-// store starts empty.
+// store starts empty. Temporary files of saves that were killed midway are
+// removed when the store is first read.
 class Prefs {
  public:
   Prefs(std::filesystem::path dir, Log& log);
@@ -29,6 +30,7 @@ class Prefs {
 
  private:
   void read();
+  void removeStaleTemporaries();
 
   std::filesystem::path dir_;
   std::filesystem::path file_;

@@ -20,8 +20,8 @@ class Light : public Component {
  public:
   SAVIA_NAMED_FIELD("type", LightType, lightType) = LightType::Point;  // "type" in data files
   SAVIA_FIELD(Color, color) = Color::white();
-  SAVIA_FIELD(float, intensity) = 1;
-  SAVIA_FIELD(float, range) = 10;       // point and spot
+  SAVIA_FIELD_IN(atLeast(0), float, intensity) = 1;
+  SAVIA_FIELD_IN(atLeast(0), float, range) = 10;      // point and spot
   SAVIA_FIELD(float, spotAngle) = 30;   // full cone angle, degrees
   SAVIA_FIELD(LightShadows, shadows) = LightShadows::None;
 };

@@ -15,7 +15,7 @@ class LineRenderer : public Component {
   SAVIA_COMPONENT(LineRenderer)
  public:
   SAVIA_FIELD(std::vector<glm::vec3>, positions){glm::vec3(0), glm::vec3(0, 0, 1)};
-  SAVIA_FIELD(float, width) = 0.1f;
+  SAVIA_FIELD_IN(atLeast(0), float, width) = 0.1f;
   SAVIA_FIELD(Color, color) = Color::white();
   SAVIA_FIELD(bool, useWorldSpace) = true;  // false: positions are in the object's local space
   SAVIA_FIELD(bool, loop) = false;          // joins the last point back to the first

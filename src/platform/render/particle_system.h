@@ -55,7 +55,9 @@ struct Particle {
 class ParticleSystem : public Component {
   SAVIA_COMPONENT(ParticleSystem)
  public:
-  SAVIA_FIELD(float, duration) = 5;
+  // No effect of the game comes near: a level asking for more is broken.
+  static constexpr int kMaxParticleRate = 100000;
+  SAVIA_FIELD_IN(atLeast(0), float, duration) = 5;
   SAVIA_FIELD(bool, loop) = true;
   SAVIA_FIELD(bool, playOnAwake) = true;       // plays whenever its object becomes active
   SAVIA_FIELD(FloatRange, startLifetime){5};
@@ -63,11 +65,11 @@ class ParticleSystem : public Component {
   SAVIA_FIELD(FloatRange, startSize){1};
   SAVIA_FIELD(Color, startColor) = Color::white();
   SAVIA_FIELD(float, gravityModifier) = 0;     // times 9.81 downwards
-  SAVIA_FIELD(float, rateOverTime) = 10;       // particles per second while emitting
-  SAVIA_FIELD(int, burstCount) = 0;            // particles at the start of every cycle
-  SAVIA_FIELD(int, maxParticles) = 1000;
+  SAVIA_FIELD_IN(between(0, kMaxParticleRate), float, rateOverTime) = 10;      // particles per second while emitting
+  SAVIA_FIELD_IN(between(0, kMaxParticleRate), int, burstCount) = 0;           // particles at the start of every cycle
+  SAVIA_FIELD_IN(between(0, kMaxParticleRate), int, maxParticles) = 1000;
   SAVIA_FIELD(float, shapeAngle) = 25;         // cone half-angle, degrees
-  SAVIA_FIELD(float, shapeRadius) = 0;
+  SAVIA_FIELD_IN(atLeast(0), float, shapeRadius) = 0;
   SAVIA_FIELD(ParticleSpace, simulationSpace) = ParticleSpace::Local;
   SAVIA_FIELD(bool, useUnscaledTime) = false;
 

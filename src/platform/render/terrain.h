@@ -13,7 +13,7 @@ namespace savia {
 class Terrain : public Component {
   SAVIA_COMPONENT(Terrain)
  public:
-  SAVIA_FIELD(glm::vec3, size){100, 30, 100};
+  SAVIA_FIELD_IN(atLeast(0), glm::vec3, size){100, 30, 100};
   SAVIA_FIELD(float, detailObjectDensity) = 1;
   SAVIA_FIELD(float, detailObjectDistance) = 80;
   SAVIA_FIELD(float, wavingGrassStrength) = 0.5f;

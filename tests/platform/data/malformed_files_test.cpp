@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/animation/animator_controller.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/data/json_locator.h"
 #include "platform/data/project_settings.h"
@@ -31,7 +32,7 @@ class PruebaMalformado : public Component {
 };
 SAVIA_REGISTER(PruebaMalformado)
 
-enum class Kind { Scene, Template, Actions, InputScript, Controller, Project };
+enum class Kind { Scene, Template, Actions, InputScript, Controller, Project, Sound };
 
 const char* kindName(Kind k) {
   switch (k) {
@@ -41,6 +42,7 @@ const char* kindName(Kind k) {
     case Kind::InputScript: return "input script";
     case Kind::Controller: return "controller";
     case Kind::Project: return "project";
+    case Kind::Sound: return "sound";
   }
   return "?";
 }
@@ -71,6 +73,9 @@ class MalformedFileTest : public WorldTest {
           if (line.level == LogLevel::Error) out.push_back(line.text);
         return out;
       }
+      case Kind::Sound:
+        AudioClip::loadAsset(world(), file, error);
+        return {error};
     }
     return {};
   }
@@ -81,6 +86,7 @@ TEST_F(MalformedFileTest, EachFileGivesItsErrorWithFileLineColumnAndPointer) {
     Kind kind;
     const char* file;
     std::string error;  // after "PATH:"
+    std::string next = {};  // a second line, if any
   };
   const std::vector<Case> cases = {
       {Kind::Scene, "scene-number-beyond-range.json", "1:44: /objects/0/position/1: the number 1e400 is beyond the range of numbers"},
@@ -98,11 +104,40 @@ TEST_F(MalformedFileTest, EachFileGivesItsErrorWithFileLineColumnAndPointer) {
       {Kind::Controller, "controller-number-beyond-range.json",
        "1:65: /parameters/0/default: the number 1e400 is beyond the range of numbers"},
       {Kind::Project, "project-number-beyond-range.json", "1:21: /layers/Lava: the number 1e400 is beyond the range of numbers"},
+      // Values no level means.
+      {Kind::Scene, "scene-negative-collider-size.json",
+       "1:93: /objects/0/components/0/fields/size/1: the field \"size\" of \"BoxCollider\" must be at least 0, got -2"},
+      {Kind::Scene, "scene-particle-rate-huge.json",
+       "1:100: /objects/0/components/0/fields/rateOverTime: the field \"rateOverTime\" of \"ParticleSystem\" must be between 0 "
+       "and 100000, got 1e+12"},
+      {Kind::Scene, "scene-position-beyond-float.json",
+       "1:45: /objects/0/position/0: the number 1e+308 is beyond the range of a float (about 3.4e38)"},
+      {Kind::Template, "template-zero-scale.json", "1:32: /scale/1: a scale of 0 flattens the object to nothing"},
+      {Kind::Actions, "actions-mouse-button-beyond-32-bits.json", "1:91: /maps/0/actions/0/bindings/0/mouseButton: expected a button number 0..7"},
+      // Syntax errors carry the place and say what is wrong.
+      {Kind::InputScript, "input-syntax-error.json",
+       "1:36: syntax error: while parsing value - unexpected ']'; expected '[', '{', or a literal"},
+      {Kind::Actions, "actions-syntax-error.json",
+       "1:38: syntax error: while parsing object - unexpected string literal; expected '}'"},
+      // A project file that sets nothing is an error about that file.
+      {Kind::Project, "project-an-array.json", "1:1: /: a project file holds an object with a \"layers\" object, got an array"},
+      {Kind::Project, "project-null.json", "1:1: /: a project file holds an object with a \"layers\" object, got null"},
+      {Kind::Project, "project-only-unknown-keys.json", "1:11: /capas: unknown key \"capas\"",
+       "1:1: /: a project file needs a \"layers\" object of layer names to numbers"},
+      // Found by fuzzing: a lone '/' where a value goes stopped the position
+      // scanner's walk for ever (the file's syntax error was never reported).
+      {Kind::InputScript, "input-stray-slash-hang.json", "1:1: /events: an input script holds an object with an \"events\" array"},
+      {Kind::Scene, "scene-stray-slash-hang.json", "1:1: /: number overflow parsing '2e3082'"},
+      // Sounds whose numbers do not fit.
+      {Kind::Sound, "ogg-sample-rate-beyond-range.ogg", " the OGG sample rate 4294967295 is not valid"},
+      {Kind::Sound, "wav-sample-rate-zero.wav", " the WAV sample rate 0 is not valid"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(kindName(c.kind)) + " " + c.file);
     const auto file = corpus() / c.file;
-    EXPECT_EQ(load(c.kind, file), std::vector<std::string>{file.string() + ":" + c.error});
+    std::vector<std::string> expected{file.string() + ":" + c.error};
+    if (!c.next.empty()) expected.push_back(file.string() + ":" + c.next);
+    EXPECT_EQ(load(c.kind, file), expected);
   }
   EXPECT_TRUE(world().objects().empty());
 }
@@ -135,6 +170,16 @@ TEST_F(MalformedFileTest, NestingBeyondTheLimitIsRefusedInEveryKind) {
     const int column = static_cast<int>(prefix.size()) + kMaxDataDepth;
     EXPECT_EQ(load(kind, file), std::vector<std::string>{fmt::format("{}:1:{}: {}: nested deeper than {} levels", file.string(),
                                                                      column, pointer, kMaxDataDepth)});
+  }
+}
+
+// The scanner that finds values' positions walks any text to its end.
+TEST_F(MalformedFileTest, ThePositionScannerStepsOverStrayCharacters) {
+  for (const char* text : {"[/]", "[1, /, 2]", "{\"a\": [/ /]}", "[//]\n/", "{\"a\": /}"}) {
+    SCOPED_TRACE(text);
+    JsonLocator scan(text);
+    EXPECT_FALSE(scan.fault());
+    EXPECT_EQ(scan.find("").line, 1);
   }
 }
 

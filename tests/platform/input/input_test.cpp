@@ -177,6 +177,42 @@ TEST_F(InputTest, ScriptedUiEventsWithoutUiOrActionsAreReported) {
   EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "Lienzo/Boton"), 1);
 }
 
+// A recording is what the input service applied, frame by frame: playing
+// it back as a script applies the same events in the same frames.
+TEST_F(InputTest, ARecordingOfAppliedEventsPlaysBackToTheSameInput) {
+  std::vector<nlohmann::json> recorded;
+  input().setRecorder([&](const InputEvent& e) { recorded.push_back(inputEventJson(e)); });
+  script(R"({"events": [{"frame": 2, "key": "Space"}, {"frame": 2, "mouse": [10, 20]}, {"frame": 3, "mouseDelta": [1.5, -2]},
+    {"frame": 3, "mouseButton": 1, "action": "down"}, {"frame": 4, "touch": 2, "phase": "began", "position": [5, 6]},
+    {"frame": 4, "click": "Lienzo/Boton"}, {"frame": 5, "mouseButton": 1, "action": "up"}, {"frame": 5, "screen": [800, 600]}]})");
+  input().keyEvent("E", true);  // from the window, between frames
+  struct Seen {
+    bool space, e, button;
+    glm::vec2 mouse, delta;
+    int touches, screenWidth;
+    bool operator==(const Seen&) const = default;
+  };
+  auto play = [&] {
+    std::vector<Seen> seen;
+    for (int i = 0; i < 6; ++i) {
+      frames(1);
+      seen.push_back({input().getKey("Space"), input().getKey("E"), input().getMouseButton(1), input().mousePosition(),
+                      input().mouseDelta(), input().touchCount(), input().screenWidth()});
+    }
+    return seen;
+  };
+  const auto original = play();
+  input().setRecorder({});
+  const std::string text = R"({"events": )" + nlohmann::json(recorded).dump() + "}";
+  EXPECT_EQ(recorded.front().dump(), R"({"frame":1,"screen":[1280,720]})") << text;
+  EXPECT_EQ(recorded[1].dump(), R"({"action":"down","frame":1,"key":"E"})") << text;
+
+  world_ = std::make_unique<World>(options());
+  world().log().setConsole(false);
+  script(text);
+  EXPECT_EQ(play(), original) << text;
+}
+
 TEST(InputScriptTest, ActionEventsNeedAKnownPhaseAndAMapName) {
   struct Case {
     const char* text;

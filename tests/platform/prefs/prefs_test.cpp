@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,6 +71,28 @@ TEST_F(PrefsTest, ValuesSurviveIntoASecondStoreOnTheSameFolder) {
   EXPECT_FALSE(q.hasKey("Borrar"));
   EXPECT_EQ(entries(dir), std::vector<std::string>{"prefs.json"}) << "no temporary file is left behind";
   EXPECT_EQ(slurp(dir / "prefs.json"), "{\n  \"CalidadTexturas\": 0,\n  \"SensNormal\": 150\n}\n");
+  EXPECT_TRUE(log.captured().empty());
+}
+
+// A save killed before its rename leaves "prefs.json.tmp.PID"; the next
+// start removes those whose process is gone, and only those.
+TEST_F(PrefsTest, TemporaryFilesOfKilledSavesAreRemovedAtStart) {
+  fs::create_directories(dir);
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const std::vector<std::string> kept = {"prefs.json", "prefs.json.tmp." + std::to_string(::getppid()),  // alive
+                                         "prefs.json.tmp.", "prefs.json.tmp.12x", "otro.tmp." + std::to_string(gone)};
+  for (const auto& name : kept) std::ofstream(dir / name) << "{}";
+  std::ofstream(dir / ("prefs.json.tmp." + std::to_string(gone))) << "{\"Medio\": ";
+
+  Prefs p(dir, log);
+  EXPECT_EQ(p.getInt("Medio", 4), 4);
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(dir), expected);
   EXPECT_TRUE(log.captured().empty());
 }
 
