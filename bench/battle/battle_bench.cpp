@@ -69,11 +69,26 @@ struct BattleResult {
   int zombies = 0;
   double frameMs = 0, p99Ms = 0, allocsPerFrame = 0, bytesPerZombie = 0, projectiles = 0;
   double searchesPerFrame = 0;
+  double neighboursPerAgent = 0;  // the crowd's avoidance neighbours, at the end of the run
 };
 
 int framesOverride_ = 0;  // --frames K: K warm-up and K measured frames (for callgrind)
-int warmupFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 2000 ? 240 : 300; }
-int measuredFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 2000 ? 300 : n >= 1000 ? 480 : 600; }
+int warmupFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 5000 ? 180 : n >= 2000 ? 240 : 300; }
+int measuredFrames(int n) {
+  return framesOverride_ > 0 ? framesOverride_ : n >= 5000 ? 240 : n >= 2000 ? 300 : n >= 1000 ? 480 : 600;
+}
+
+// How many neighbours the crowd's agents avoid, on average.
+double averageNeighbours(dtCrowd& crowd) {
+  long agents = 0, neighbours = 0;
+  for (int i = 0; i < crowd.getAgentCount(); ++i) {
+    const dtCrowdAgent* a = crowd.getAgent(i);
+    if (!a->active) continue;
+    ++agents;
+    neighbours += a->nneis;
+  }
+  return agents ? static_cast<double>(neighbours) / static_cast<double>(agents) : 0;
+}
 
 // Raw libraries ------------------------------------------------------------------
 
@@ -81,11 +96,12 @@ int measuredFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 
 // holds right now, on the same mesh.
 struct RawCrowd {
   dtCrowd* crowd = nullptr;
-  explicit RawCrowd(NavigationService& nav) {
+  // `cell`: the neighbour grid's cell; 0: the engine crowd's.
+  explicit RawCrowd(NavigationService& nav, float cell = 0) {
     dtCrowd* src = nav.crowd();
     crowd = dtAllocCrowd();
-    // The placement box is (2r, 1.5r, 2r) for the radius the crowd was made with.
-    crowd->init(src->getAgentCount(), src->getQueryHalfExtents()[0] / 2, nav.navMesh());
+    // Detour's neighbour grid has cells three times the radius it is given.
+    crowd->init(src->getAgentCount(), (cell > 0 ? cell : src->getGrid()->getCellSize()) / 3, nav.navMesh());
     for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
       crowd->setObstacleAvoidanceParams(i, src->getObstacleAvoidanceParams(i));
     for (int i = 0; i < src->getAgentCount(); ++i) {
@@ -270,6 +286,7 @@ struct RawFloor {
 
 // Runs -------------------------------------------------------------------------
 
+
 bool burst_ = false;     // --burst: the whole crowd made in one frame
 int overheadAt_ = 1000;  // --overhead N: the crowd size the overhead line is measured at
 
@@ -318,6 +335,7 @@ struct Run {
     result.p99Ms = percentile(ms, 0.99);
     result.projectiles = static_cast<double>(projectiles) / frames;
     result.searchesPerFrame = static_cast<double>(VistaZombieBench::rayos - rays0) / frames;
+    result.neighboursPerAgent = averageNeighbours(*battle.nav->crowd());
   }
 };
 
@@ -341,6 +359,27 @@ void measureCrowd(Run& run, Overhead& o) {
   }
   o.engineCrowdMs = median(e);
   o.rawCrowdMs = median(r);
+  // SAVIA_BENCH_CELLS=a,b,...: raw crowds with those grid cells (m), stepped
+  // in turn, to see what the cell changes.
+  if (const char* cells = std::getenv("SAVIA_BENCH_CELLS")) {
+    std::vector<std::unique_ptr<RawCrowd>> raws;
+    std::vector<float> cs;
+    for (const char* p = cells; *p;) {
+      char* end;
+      cs.push_back(std::strtof(p, &end));
+      raws.push_back(std::make_unique<RawCrowd>(*run.battle.nav, cs.back()));
+      p = *end ? end + 1 : end;
+    }
+    std::vector<std::vector<double>> t(raws.size());
+    for (int i = 0; i < 240; ++i)
+      for (std::size_t k = 0; k < raws.size(); ++k) {
+        const auto t0 = Clock::now();
+        raws[(k + i) % raws.size()]->crowd->update(kFrame, nullptr);
+        t[(k + i) % raws.size()].push_back(msSince(t0));
+      }
+    for (std::size_t k = 0; k < raws.size(); ++k)
+      std::printf("# cell %.2f: %.3f ms, neighbours %.2f\n", cs[k], median(t[k]), averageNeighbours(*raws[k]->crowd));
+  }
   o.crowd = o.engineCrowdMs / o.rawCrowdMs;
 }
 
@@ -436,7 +475,7 @@ void measureFrame(Run& run, Overhead& o) {
 }
 
 int runSummary(bool detail, int only) {
-  std::vector<int> sizes = {100, 250, 500, 1000, 2000};
+  std::vector<int> sizes = {100, 250, 500, 1000, 2000, 5000};
   if (only > 0) sizes = {only};
   Overhead over;
   std::vector<BattleResult> results;
@@ -448,7 +487,8 @@ int runSummary(bool detail, int only) {
     std::printf("zombies %d frame_ms %.3f p99_ms %.3f per_zombie_us %.3f allocs_per_frame %.2f bytes_per_zombie %.0f\n", n,
                 r.frameMs, r.p99Ms, r.frameMs * 1000 / n, r.allocsPerFrame, r.bytesPerZombie);
     if (detail)
-      std::printf("#   live projectiles %.1f, zombie searches per frame %.1f\n", r.projectiles, r.searchesPerFrame);
+      std::printf("#   live projectiles %.1f, zombie searches per frame %.1f, crowd neighbours per agent %.2f\n", r.projectiles,
+                  r.searchesPerFrame, r.neighboursPerAgent);
     std::fflush(stdout);
     if (n == overheadAt_) {
       measureCrowd(run, over);

@@ -34,6 +34,8 @@ constexpr int kMaxPathPolys = 256;          // the crowd's corridor limit too
 constexpr float kArriveEpsilon = 0.05f;     // "at the destination" for agents without a stopping distance
 constexpr float kReturnMargin = 0.25f;      // pushed this far past the stopping distance: walk back
 constexpr float kSlideLimit = 0.5f;         // a hand move the mesh cannot follow closer than this is a jump
+// An agent looks for neighbours to avoid this many of its radii away.
+constexpr float kNeighbourRangeRadii = 12;
 
 // Length of the polyline from `from` through `count` corners to `end`.
 float lengthThrough(const glm::vec3& from, const float* corners, int count, const glm::vec3& end) {
@@ -54,11 +56,23 @@ float lengthThrough(const glm::vec3& from, const float* corners, int count, cons
 void NavigationService::createCrowd(int capacity, float maxRadius) {
   crowd_.reset(dtAllocCrowd());
   crowdCapacity_ = 0;
-  if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_.get())) {
+  // Detour sizes its neighbour grid's cells at three times the radius it is
+  // given. Cells as wide as the largest agent's neighbour search keep each
+  // search to a few cells (with radius-sized cells it walks dozens, the
+  // biggest single cost of a crowd step); the search range and the six
+  // nearest neighbours it keeps are the same either way.
+  const float neighbourRange = kNeighbourRangeRadii * maxRadius;
+  if (!crowd_ || !crowd_->init(capacity, neighbourRange / 3, mesh_.get())) {
     world().log().error("No se pudo crear la multitud de agentes de navegación ({0} plazas)", capacity);
     crowd_.reset();
     return;
   }
+  // The placement box (where an agent that lost the mesh looks for it again)
+  // stays the one made for the largest radius. The crowd hands its box out
+  // read-only; it is a plain member of the crowd object.
+  float* placement = const_cast<float*>(crowd_->getQueryHalfExtents());
+  placement[0] = placement[2] = maxRadius * 2;
+  placement[1] = maxRadius * 1.5f;
   crowdCapacity_ = capacity;
   crowdMaxRadius_ = maxRadius;
   // Avoidance quality ladder: Low, Medium, Good, High.
@@ -81,7 +95,7 @@ static dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
   p.height = std::max(0.01f, a.height);
   p.maxAcceleration = std::max(0.f, a.acceleration);
   p.maxSpeed = std::max(0.f, a.speed);
-  p.collisionQueryRange = p.radius * 12;
+  p.collisionQueryRange = p.radius * kNeighbourRangeRadii;
   p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 0;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <DetourCrowd.h>
+
 #include <cmath>
 #include <vector>
 
@@ -302,6 +304,34 @@ TEST_F(NavAgentTest, PoolGrowsBeyondItsFirstSize) {
   ASSERT_TRUE(more.back()->setDestination({12, 0, 12}));
   frames(30);
   EXPECT_GT(glm::length(more.back()->velocity()), 0.5f);
+}
+
+// The neighbour grid's cells span the largest agent's neighbour search (12
+// radii), while the box an agent that lost the mesh searches stays sized by
+// that radius; two agents crossing still see each other and keep apart.
+TEST_F(NavAgentTest, CrowdGridSpansTheLargestNeighbourSearchAndAgentsStillAvoidEachOther) {
+  NavMeshAgent& a = agent({-12, 0, -10}, "Estrecho");
+  NavMeshAgent& b = agent({12, 0, -10}, "Ancho");
+  a.radius = 0.3f;
+  b.radius = 0.7f;
+  nav().rebuild();
+  dtCrowd* crowd = nav().crowd();
+  ASSERT_NE(crowd, nullptr);
+  EXPECT_FLOAT_EQ(crowd->getGrid()->getCellSize(), 12 * 0.7f);
+  EXPECT_FLOAT_EQ(crowd->getQueryHalfExtents()[0], 2 * 0.7f);
+  EXPECT_FLOAT_EQ(crowd->getQueryHalfExtents()[1], 1.5f * 0.7f);
+  EXPECT_FLOAT_EQ(crowd->getQueryHalfExtents()[2], 2 * 0.7f);
+
+  ASSERT_TRUE(a.setDestination({12, 0, -10}));
+  ASSERT_TRUE(b.setDestination({-12, 0, -10}));
+  float closest = 100;
+  for (int i = 0; i < 300; ++i) {
+    frames(1);
+    closest = std::min(closest, horizontal(a.transform().position(), b.transform().position()));
+  }
+  EXPECT_GT(closest, 0.8f * (a.radius + b.radius));
+  EXPECT_GT(a.transform().position().x, 10.f);
+  EXPECT_LT(b.transform().position().x, -10.f);
 }
 
 TEST_F(NavAgentTest, DestroyedAgentsLeaveTheCrowd) {
