@@ -474,6 +474,82 @@ void measureFrame(Run& run, Overhead& o) {
   o.logicUsPerZombie = (o.engineFrameMs - o.rawFrameMs) * 1000 / run.result.zombies;
 }
 
+// What the far avoidance quality costs and changes: the same battle (same
+// seed, same spawns) with every agent at its own quality and with the heroes
+// as navigation foci, each run for `seconds` of game time from the first
+// spawn. Arrival is the first time a zombie that had a path comes within 2 m
+// of the end of it (the house wall, plant or hero it went for); the gap is how
+// far apart each zombie stands in the two runs at the end.
+struct FarAvoidanceRun {
+  double frameMs = 0, farShare = 0, arrived = 0, arrivalMedianS = 0, arrivalP90S = 0;
+  std::vector<glm::vec3> finalPositions;
+};
+
+// `focusRadius` 0: no foci.
+FarAvoidanceRun runFarAvoidance(int n, float focusRadius, float seconds) {
+  Battle battle;
+  for (GameObject* d : battle.defenders)
+    if (auto* f = d->getComponent<NavFocus>()) {
+      f->radius = focusRadius;
+      f->setEnabled(focusRadius > 0);
+    }
+  battle.world->step(kFrame);
+  for (int b = 0; b < 18; ++b) {
+    battle.addZombies(n * (b + 1) / 18 - n * b / 18);
+    battle.world->step(kFrame);
+  }
+  std::vector<NavMeshAgent*> zombies;
+  for (GameObject* z : battle.zombies) zombies.push_back(z->getComponent<NavMeshAgent>());
+  std::vector<double> arrival(zombies.size(), -1), ms;
+  const int frames = static_cast<int>(seconds / kFrame);
+  long far = 0;
+  for (int i = 0; i < frames; ++i) {
+    const auto t0 = Clock::now();
+    battle.world->step(kFrame);
+    ms.push_back(msSince(t0));
+    far += battle.nav->farAgents();
+    if (i % 6 == 0)
+      for (std::size_t z = 0; z < zombies.size(); ++z)
+        if (arrival[z] < 0 && zombies[z]->hasPath() && !zombies[z]->pathPending() && zombies[z]->remainingDistance() < 2)
+          arrival[z] = (i + 1) * kFrame;
+  }
+  FarAvoidanceRun r;
+  r.frameMs = median(std::vector<double>(ms.begin() + static_cast<long>(ms.size() / 2), ms.end()));
+  r.farShare = static_cast<double>(far) / frames / n;
+  std::vector<double> arrivals;
+  for (double t : arrival)
+    if (t >= 0) arrivals.push_back(t);
+  r.arrived = static_cast<double>(arrivals.size()) / n;
+  r.arrivalMedianS = median(arrivals);
+  r.arrivalP90S = percentile(arrivals, 0.9);
+  for (GameObject* z : battle.zombies) r.finalPositions.push_back(z->transform().position());
+  return r;
+}
+
+int runFarAvoidanceComparison(int n) {
+  const float seconds = 30;
+  const float radius = NavFocus{}.radius;
+  const FarAvoidanceRun all = runFarAvoidance(n, 0, seconds);
+  const FarAvoidanceRun far = runFarAvoidance(n, radius, seconds);
+  // A control: foci a metre wider. Who is near changes for a few zombies at
+  // the edge only, and a crowd spreads any change; this gap is that spread.
+  const FarAvoidanceRun wider = runFarAvoidance(n, radius + 1, seconds);
+  auto gaps = [](const FarAvoidanceRun& a, const FarAvoidanceRun& b) {
+    std::vector<double> g;
+    for (std::size_t i = 0; i < a.finalPositions.size(); ++i) g.push_back(glm::distance(a.finalPositions[i], b.finalPositions[i]));
+    return g;
+  };
+  std::printf("far_avoidance zombies %d seconds %.0f\n", n, seconds);
+  for (const auto& [name, r] : {std::pair{"own quality", &all}, std::pair{"far quality", &far}, std::pair{"foci +1 m", &wider}})
+    std::printf("  %-12s frame_ms %.3f far_agents %.0f%% arrived %.1f%% arrival_median_s %.2f p90_s %.2f\n", name,
+                r->frameMs, r->farShare * 100, r->arrived * 100, r->arrivalMedianS, r->arrivalP90S);
+  const std::vector<double> change = gaps(all, far), control = gaps(far, wider);
+  std::printf("  position gap at the end, own vs far quality: median %.2f m, p90 %.2f m\n", median(change), percentile(change, 0.9));
+  std::printf("  position gap at the end, far quality vs foci +1 m: median %.2f m, p90 %.2f m\n", median(control),
+              percentile(control, 0.9));
+  return 0;
+}
+
 int runSummary(bool detail, int only) {
   std::vector<int> sizes = {100, 250, 500, 1000, 2000, 5000};
   if (only > 0) sizes = {only};
@@ -540,6 +616,7 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--only") only = std::atoi(argv[i + 1]);
     else if (std::string_view(argv[i]) == "--overhead") savia::bench::overheadAt_ = std::atoi(argv[i + 1]);
     else if (std::string_view(argv[i]) == "--frames") savia::bench::framesOverride_ = std::atoi(argv[i + 1]);
+    else if (std::string_view(argv[i]) == "--far-avoidance") return savia::bench::runFarAvoidanceComparison(std::atoi(argv[i + 1]));
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--summary") return savia::bench::runSummary(false, only);

@@ -139,6 +139,7 @@ Battle::Battle(std::uint64_t seed) {
   jugador.setLayer(kLayerJugador);
   jugador.transform().setPosition({0, 0, 0});
   jugador.addComponent<CapsuleCollider>().center = {0, 1, 0};
+  jugador.addComponent<NavFocus>();
   saludEterna(jugador);
   jugador_ = &jugador.transform();
   defenders.push_back(&jugador);
@@ -150,6 +151,7 @@ Battle::Battle(std::uint64_t seed) {
     h.setLayer(kLayerAliados);
     h.transform().setPosition({8 * std::cos(a), 0, 8 * std::sin(a)});
     h.addComponent<CapsuleCollider>().center = {0, 1, 0};
+    h.addComponent<NavFocus>();
     saludEterna(h);
     h.addComponent<NavMeshAgent>();
     GameObject& boca = w.createObject("PuntoDisparo", &h.transform());

@@ -107,6 +107,7 @@ class NavMeshAgent : public Component {
   // Parameters last handed to the crowd, to notice changes.
   float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
   ObstacleAvoidance appliedAvoidance_ = ObstacleAvoidance::High;
+  bool farFromFoci_ = false;  // steers with the far quality (see NavFocus)
 };
 
 }  // namespace savia

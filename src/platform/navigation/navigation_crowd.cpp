@@ -21,6 +21,7 @@
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/navigation/nav_focus.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_detail.h"
 
@@ -36,6 +37,9 @@ constexpr float kReturnMargin = 0.25f;      // pushed this far past the stopping
 constexpr float kSlideLimit = 0.5f;         // a hand move the mesh cannot follow closer than this is a jump
 // An agent looks for neighbours to avoid this many of its radii away.
 constexpr float kNeighbourRangeRadii = 12;
+// An agent far from the foci comes back to its own quality this much inside a
+// focus's radius.
+constexpr float kFocusMargin = 2;
 
 // Length of the polyline from `from` through `count` corners to `end`.
 float lengthThrough(const glm::vec3& from, const float* corners, int count, const glm::vec3& end) {
@@ -89,6 +93,10 @@ void NavigationService::createCrowd(int capacity, float maxRadius) {
   *crowd_->getEditableFilter(0) = allAreas();
 }
 
+ObstacleAvoidance NavigationService::avoidanceOf(const NavMeshAgent& a) {
+  return a.farFromFoci_ ? std::min(a.obstacleAvoidance, NavigationService::kFarAvoidance) : a.obstacleAvoidance;
+}
+
 static dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
   dtCrowdAgentParams p{};
   p.radius = std::max(0.01f, a.radius);
@@ -99,9 +107,9 @@ static dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
   p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 0;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (a.obstacleAvoidance != ObstacleAvoidance::None) {
+  if (const ObstacleAvoidance level = NavigationService::avoidanceOf(a); level != ObstacleAvoidance::None) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.obstacleAvoidance) - 1);
+    p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(level) - 1);
   }
   p.queryFilterType = 0;
   p.userData = &a;
@@ -110,14 +118,14 @@ static dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
 
 void NavigationService::syncParams(NavMeshAgent& a) {
   if (a.speed != a.appliedSpeed_ || a.acceleration != a.appliedAcceleration_ || a.radius != a.appliedRadius_ ||
-      a.height != a.appliedHeight_ || a.obstacleAvoidance != a.appliedAvoidance_) {
+      a.height != a.appliedHeight_ || NavigationService::avoidanceOf(a) != a.appliedAvoidance_) {
     const dtCrowdAgentParams p = crowdParams(a);
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
     a.appliedSpeed_ = a.speed;
     a.appliedAcceleration_ = a.acceleration;
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
-    a.appliedAvoidance_ = a.obstacleAvoidance;
+    a.appliedAvoidance_ = NavigationService::avoidanceOf(a);
   }
   if (a.isStopped != a.appliedStopped_) {
     a.appliedStopped_ = a.isStopped;
@@ -238,7 +246,7 @@ bool NavigationService::place(NavMeshAgent& a, const glm::vec3& at) {
   a.appliedAcceleration_ = a.acceleration;
   a.appliedRadius_ = a.radius;
   a.appliedHeight_ = a.height;
-  a.appliedAvoidance_ = a.obstacleAvoidance;
+  a.appliedAvoidance_ = NavigationService::avoidanceOf(a);
   a.appliedStopped_ = false;
   a.offMeshWarned_ = false;
   if (a.isStopped) {
@@ -330,9 +338,12 @@ void NavigationService::afterUpdate() {
   if (!ensureMesh()) return;
   const float dt = world().time().deltaTime;
 
+  farAgents_ = 0;
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent& a = *agents_[i];
     Transform& t = a.transform();
+    a.farFromFoci_ = farFromFoci(a, t.position());
+    farAgents_ += a.farFromFoci_;
     if (a.crowdIndex_ < 0) {
       if (!a.placementTried_ || !a.written_ || t.version() != a.writtenVersion_) ensurePlaced(a);
       continue;
@@ -398,6 +409,33 @@ void NavigationService::afterUpdate() {
     a.remainingFrame_ = -1;
     updateArrival(a);
   }
+}
+
+bool NavigationService::farFromFoci(const NavMeshAgent& a, const glm::vec3& at) const {
+  if (foci_.empty()) return false;
+  const float margin = a.farFromFoci_ ? kFocusMargin : 0.f;
+  for (const NavFocus* f : foci_) {
+    const glm::vec3 p = f->transform().position();
+    const float reach = std::max(0.f, f->radius - margin);
+    const float dx = p.x - at.x, dz = p.z - at.z;
+    if (dx * dx + dz * dz <= reach * reach) return false;
+  }
+  return true;
+}
+
+void NavigationService::addFocus(NavFocus& f) {
+  if (f.focusIndex_ >= 0) return;
+  f.focusIndex_ = static_cast<int>(foci_.size());
+  foci_.push_back(&f);
+}
+
+void NavigationService::removeFocus(NavFocus& f) {
+  if (f.focusIndex_ < 0) return;
+  const int slot = f.focusIndex_;
+  foci_[slot] = foci_.back();
+  foci_[slot]->focusIndex_ = slot;
+  foci_.pop_back();
+  f.focusIndex_ = -1;
 }
 
 void NavigationService::updateArrival(NavMeshAgent& a) {
