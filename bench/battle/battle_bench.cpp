@@ -70,6 +70,8 @@ struct BattleResult {
   double frameMs = 0, p99Ms = 0, allocsPerFrame = 0, bytesPerZombie = 0, projectiles = 0;
   double searchesPerFrame = 0;
   double neighboursPerAgent = 0;  // the crowd's avoidance neighbours, at the end of the run
+  double refreshesPerFrame = 0, boxUpdatesPerFrame = 0, farShare = 0;
+  int colliders = 0;
 };
 
 int framesOverride_ = 0;  // --frames K: K warm-up and K measured frames (for callgrind)
@@ -317,6 +319,8 @@ struct Run {
     ms.reserve(static_cast<std::size_t>(frames));
     long projectiles = 0;
     const long rays0 = VistaZombieBench::rayos;
+    const std::uint64_t refreshes0 = battle.phys->colliderRefreshes(), boxes0 = battle.phys->broadphaseUpdates();
+    long far = 0;
     const std::uint64_t a0 = allAllocs();
     setAllocTrace(std::getenv("SAVIA_BENCH_ALLOC_TRACE") ? std::atoi(std::getenv("SAVIA_BENCH_ALLOC_TRACE")) : 0);
     for (int i = 0; i < frames; ++i) {
@@ -324,6 +328,7 @@ struct Run {
       battle.world->step(kFrame);
       ms.push_back(msSince(t0));
       projectiles += ProyectilVivoBench::vivos;
+      far += battle.nav->farAgents();
     }
     setAllocTrace(0);
     result.allocsPerFrame = static_cast<double>(allAllocs() - a0) / frames;
@@ -336,6 +341,10 @@ struct Run {
     result.projectiles = static_cast<double>(projectiles) / frames;
     result.searchesPerFrame = static_cast<double>(VistaZombieBench::rayos - rays0) / frames;
     result.neighboursPerAgent = averageNeighbours(*battle.nav->crowd());
+    result.refreshesPerFrame = static_cast<double>(battle.phys->colliderRefreshes() - refreshes0) / frames;
+    result.boxUpdatesPerFrame = static_cast<double>(battle.phys->broadphaseUpdates() - boxes0) / frames;
+    result.colliders = battle.phys->colliderCount();
+    result.farShare = static_cast<double>(far) / frames / result.zombies;
   }
 };
 
@@ -563,8 +572,11 @@ int runSummary(bool detail, int only) {
     std::printf("zombies %d frame_ms %.3f p99_ms %.3f per_zombie_us %.3f allocs_per_frame %.2f bytes_per_zombie %.0f\n", n,
                 r.frameMs, r.p99Ms, r.frameMs * 1000 / n, r.allocsPerFrame, r.bytesPerZombie);
     if (detail)
-      std::printf("#   live projectiles %.1f, zombie searches per frame %.1f, crowd neighbours per agent %.2f\n", r.projectiles,
-                  r.searchesPerFrame, r.neighboursPerAgent);
+      std::printf(
+          "#   live projectiles %.1f, zombie searches per frame %.1f, crowd neighbours per agent %.2f, far from the "
+          "heroes %.0f%%\n#   %d colliders: %.0f refreshes and %.0f Bullet box updates per frame\n",
+          r.projectiles, r.searchesPerFrame, r.neighboursPerAgent, r.farShare * 100, r.colliders, r.refreshesPerFrame,
+          r.boxUpdatesPerFrame);
     std::fflush(stdout);
     if (n == overheadAt_) {
       measureCrowd(run, over);

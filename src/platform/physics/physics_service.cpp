@@ -179,6 +179,8 @@ void PhysicsService::fixedStep(float dt) { scene_->step(dt); }
 void PhysicsService::syncTransforms() { scene_->fullSync(true); }
 int PhysicsService::colliderCount() const { return static_cast<int>(scene_->colliders.size()); }
 int PhysicsService::bodyCount() const { return static_cast<int>(scene_->bodies.size()); }
+std::uint64_t PhysicsService::colliderRefreshes() const { return scene_->refreshCount; }
+std::uint64_t PhysicsService::broadphaseUpdates() const { return scene_->boxUpdateCount; }
 btDiscreteDynamicsWorld& PhysicsService::bulletWorld() { return scene_->dynamics; }
 
 // Ray casts ---------------------------------------------------------------------

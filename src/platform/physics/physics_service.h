@@ -113,6 +113,11 @@ class PhysicsService : public Service {
   // Introspection (tools, tests, benchmarks).
   int colliderCount() const;
   int bodyCount() const;
+  // Since the service started: colliders re-read from their components, and
+  // Bullet boxes refreshed (a collider whose exact box did not change keeps
+  // its Bullet box).
+  std::uint64_t colliderRefreshes() const;
+  std::uint64_t broadphaseUpdates() const;
   btDiscreteDynamicsWorld& bulletWorld();
 
   void fixedStep(float dt) override;
