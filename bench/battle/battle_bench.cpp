@@ -29,6 +29,7 @@
 
 #include "battle/alloc_counter.h"
 #include "battle/battle_scene.h"
+#include "battle/zone_render.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 
@@ -629,6 +630,9 @@ int main(int argc, char** argv) {
     else if (std::string_view(argv[i]) == "--overhead") savia::bench::overheadAt_ = std::atoi(argv[i + 1]);
     else if (std::string_view(argv[i]) == "--frames") savia::bench::framesOverride_ = std::atoi(argv[i + 1]);
     else if (std::string_view(argv[i]) == "--far-avoidance") return savia::bench::runFarAvoidanceComparison(std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--render-zone")
+      return savia::bench::runZoneRender(i + 1 < argc ? std::atoi(argv[i + 1]) : 0);
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--summary") return savia::bench::runSummary(false, only);

@@ -147,7 +147,7 @@ struct SphereOverlap : btBroadphaseAabbCallback {
   QueryFilter filter;
   glm::vec3 center;
   float radius;
-  std::vector<std::pair<std::uint64_t, Collider*>>* out = nullptr;  // null: stop at the first
+  std::vector<std::uint64_t>* out = nullptr;  // sort keys; null: stop at the first
   bool any = false;
   SphereOverlap(const QueryFilter& f, const glm::vec3& c, float r) : filter(f), center(c), radius(r) {}
   bool process(const btBroadphaseProxy* proxy) override {
@@ -157,7 +157,7 @@ struct SphereOverlap : btBroadphaseAabbCallback {
     const auto slot = static_cast<std::size_t>(r - filter.scene.queryRecords.data());
     if (!filter.scene.sphereOverlaps(*r, slot, center, radius)) return true;
     any = true;
-    if (out) out->emplace_back(r->serial, r->collider);
+    if (out) out->push_back(Scene::sortKey(*r, slot));
     return out != nullptr;
   }
 };
@@ -254,17 +254,10 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, std::sp
 
 int PhysicsService::overlapSphere(const glm::vec3& center, float radius, Collider** results, int capacity,
                                   LayerMask mask, QueryTriggers triggers) {
-  if (!sphereUsable(world(), center, radius) || !results || capacity <= 0 || mask.bits == 0) return 0;
-  scene_->sync();
-  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
-  auto& found = scene_->overlapScratch;
-  found.clear();
-  SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
-  cb.out = &found;
-  scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto& found = collectSphere(center, radius, mask, triggers);
+  if (!results || capacity <= 0) return 0;
   const int n = std::min(capacity, static_cast<int>(found.size()));
-  for (int i = 0; i < n; ++i) results[i] = found[i].second;
+  for (int i = 0; i < n; ++i) results[i] = scene_->colliderOfKey(found[static_cast<std::size_t>(i)]);
   return n;
 }
 
@@ -273,7 +266,7 @@ PooledVector<Collider*> PhysicsService::overlapSphere(const glm::vec3& center, f
   PooledVector<Collider*> out;
   const auto& found = collectSphere(center, radius, mask, triggers);
   out.reserve(found.size());
-  for (auto& f : found) out.push_back(f.second);
+  for (std::uint64_t key : found) out.push_back(scene_->colliderOfKey(key));
   return out;
 }
 
@@ -281,13 +274,12 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, std::ve
                                   QueryTriggers triggers) {
   results.clear();
   const auto& found = collectSphere(center, radius, mask, triggers);
-  for (auto& f : found) results.push_back(f.second);
+  for (std::uint64_t key : found) results.push_back(scene_->colliderOfKey(key));
   return static_cast<int>(results.size());
 }
 
-const std::vector<std::pair<std::uint64_t, Collider*>>& PhysicsService::collectSphere(const glm::vec3& center,
-                                                                                      float radius, LayerMask mask,
-                                                                                      QueryTriggers triggers) {
+const std::vector<std::uint64_t>& PhysicsService::collectSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                                                QueryTriggers triggers) {
   auto& found = scene_->overlapScratch;
   found.clear();
   if (!sphereUsable(world(), center, radius) || mask.bits == 0) return found;
@@ -296,7 +288,8 @@ const std::vector<std::pair<std::uint64_t, Collider*>>& PhysicsService::collectS
   SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
   cb.out = &found;
   scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Creation order, which the game's ties follow.
+  std::sort(found.begin(), found.end());
   return found;
 }
 

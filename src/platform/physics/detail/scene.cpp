@@ -194,6 +194,9 @@ void Scene::addCollider(Collider& c) {
   ColliderEntry& ref = *e;
   c.entry_ = &ref;
   colliders.push_back(std::move(e));
+  // A sphere query finds at most every collider: its list grows with the
+  // scene, never in a query.
+  if (overlapScratch.capacity() < colliders.size()) overlapScratch.reserve(colliders.size() * 2);
   QueryRecord& r = queryRecords.emplace_back();
   r.serial = ref.serial;
   r.collider = &c;

@@ -296,8 +296,17 @@ class Scene {
   std::uint64_t refreshCount = 0;
   std::uint64_t boxUpdateCount = 0;
 
-  // Scratch space of the queries (kept to avoid allocating per query).
-  std::vector<std::pair<std::uint64_t, Collider*>> overlapScratch;
+  // Scratch space of the queries (kept to avoid allocating per query): a
+  // sphere query's finds as sortKey()s.
+  std::vector<std::uint64_t> overlapScratch;
+  // A found collider as one number that sorts in creation order and names its
+  // slot: the serial above kSlotBits, the slot below (serials stay far below
+  // 2^40, slots below 2^24).
+  static constexpr int kSlotBits = 24;
+  static std::uint64_t sortKey(const QueryRecord& r, std::size_t slot) { return r.serial << kSlotBits | slot; }
+  Collider* colliderOfKey(std::uint64_t key) const {
+    return queryRecords[static_cast<std::size_t>(key & ((1u << kSlotBits) - 1))].collider;
+  }
 
  private:
   // What a refresh re-reads besides the pose: `fields`, the shape and trigger
