@@ -113,9 +113,15 @@ int runZoneRender(int frames) {
     return 1;
   }
   world.step(kFrame);
-  GameObject* lead = world.find("Heroe1");
+  // The lead hero ("Vornak" in zone files that predate the shared names),
+  // else wherever the camera is.
+  Transform* lead = nullptr;
+  for (const char* name : {"Heroe1", "Vornak"})
+    if (GameObject* g = world.find(name); g && !lead) lead = &g->transform();
+  if (!lead)
+    if (Camera* c = Camera::main(world)) lead = &c->transform();
   if (!lead) {
-    std::fprintf(stderr, "savia-bench: Zona1 has no \"Heroe1\"\n");
+    std::fprintf(stderr, "savia-bench: Zona1 has neither \"Heroe1\" nor a camera\n");
     return 1;
   }
   // Soft shadows, as the highest quality draws them.
@@ -123,7 +129,7 @@ int runZoneRender(int frames) {
   for (Light* l : world.findObjectsOfType<Light>())
     if (l->shadows != LightShadows::None) l->shadows = LightShadows::Soft;
 
-  Horde horde(world, lead->transform());
+  Horde horde(world, *lead);
   if (!horde.ok()) return 1;
   // Warm-up: the horde walks in and software GL compiles its shader variants.
   for (int i = 0; i < 60; ++i) {
