@@ -186,6 +186,8 @@ Battle::Battle(std::uint64_t seed) {
     defenders.push_back(&t);
   }
 
+  addGameDefenders();
+
   nav = &w.service<NavigationService>();
   phys = &w.service<PhysicsService>();
   nav->rebuild();
@@ -211,6 +213,11 @@ void Battle::addZombies(int count) {
     cap.height = 1.8f;
     auto& salud = z.addComponent<ZombieContador>();
     salud.saludMaxima = kSaludZombieEterna;
+    if (const ZombieKind kind = kindOf(static_cast<int>(zombies.size())); kind != ZombieKind::Melee) {
+      dressZombie(z, kind, *jugador_);
+      zombies.push_back(&z);
+      continue;
+    }
     auto& m = z.addComponent<ZombieMovement>();
     m.player = Handle<Transform>(jugador_, jugador_->gameObject().lifeToken());
     m.capasYPrioridades1 = {{LayerMask::of(kLayerPlantas), 3}, {LayerMask::of(kLayerAliados), 2}};
