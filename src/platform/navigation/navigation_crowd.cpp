@@ -53,6 +53,38 @@ float lengthThrough(const glm::vec3& from, const float* corners, int count, cons
   return total + glm::distance(prev, end);
 }
 
+// The most an agent turns in one step, with its cosine and sine.
+struct TurnStep {
+  float step = -1, cos = 1, sin = 0;
+  TurnStep() = default;
+  explicit TurnStep(float s) : step(s), cos(std::cos(s)), sin(std::sin(s)) {}
+};
+
+// The rotation about +Y that faces the unit heading (x, z) on the ground.
+glm::quat facing(const glm::vec2& heading) {
+  const float halfCos = std::sqrt(std::max(0.f, (1 + heading.y) * 0.5f));
+  const float halfSin = std::copysign(std::sqrt(std::max(0.f, (1 - heading.y) * 0.5f)), heading.x);
+  return {halfCos, 0, halfSin, 0};
+}
+
+// Turns `t` about the vertical towards the unit heading `wanted`, at most by
+// the step (an object facing straight up or down turns from +Z). Headings
+// are compared as vectors: no angle is worked out.
+void turnTowards(Transform& t, const glm::vec2& wanted, const TurnStep& turn) {
+  const glm::vec3 f = t.forward();
+  const float fl = std::sqrt(f.x * f.x + f.z * f.z);
+  const glm::vec2 now = fl > 0 ? glm::vec2(f.x, f.z) / fl : glm::vec2(0, 1);
+  const float sinDelta = wanted.x * now.y - wanted.y * now.x;  // positive: turning to +yaw
+  const float cosDelta = glm::dot(wanted, now);
+  if (std::abs(sinDelta) <= 1e-5f && cosDelta > 0) return;  // already facing it
+  if (turn.step >= glm::pi<float>() || cosDelta >= turn.cos) {
+    t.setRotation(facing(wanted));
+    return;
+  }
+  const float s = sinDelta >= 0 ? turn.sin : -turn.sin;
+  t.setRotation(facing({now.x * turn.cos + now.y * s, now.y * turn.cos - now.x * s}));
+}
+
 }  // namespace
 
 // Crowd -------------------------------------------------------------------------
@@ -359,6 +391,7 @@ void NavigationService::afterUpdate() {
   if (!crowd_ || dt <= 0) return;
   crowd_->update(dt, nullptr);
 
+  TurnStep turn;  // agents of one turning speed share it
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent& a = *agents_[i];
     if (a.crowdIndex_ < 0) continue;
@@ -391,16 +424,9 @@ void NavigationService::afterUpdate() {
     if (a.updateRotation) {
       const float h = a.velocity_.x * a.velocity_.x + a.velocity_.z * a.velocity_.z;
       if (h > 0.01f && a.angularSpeed > 0) {
-        const glm::vec3 f = t.forward();
-        const float current = std::atan2(f.x, f.z);
-        const float wanted = std::atan2(a.velocity_.x, a.velocity_.z);
-        float delta = wanted - current;
-        delta = std::remainder(delta, 2 * glm::pi<float>());
         const float stepMax = glm::radians(a.angularSpeed) * dt;
-        if (std::abs(delta) > 1e-5f) {
-          const float yaw = current + std::clamp(delta, -stepMax, stepMax);
-          t.setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
-        }
+        if (stepMax != turn.step) turn = TurnStep(stepMax);
+        turnTowards(t, glm::vec2(a.velocity_.x, a.velocity_.z) / std::sqrt(h), turn);
       }
     }
     a.writtenPosition_ = pos;

@@ -101,6 +101,38 @@ TEST_F(NavAgentTest, SpeedAndTurningFollowTheFields) {
             1e-5f);
 }
 
+// Turning takes the short way round on either side, at the turning speed,
+// and ends facing the way it walks.
+TEST_F(NavAgentTest, TurnsTheShortWayAtItsSpeedOnEitherSide) {
+  struct Case {
+    const char* what;
+    float startYaw;      // degrees
+    glm::vec3 towards;   // the agent walks from (0, 0, -12) this way
+    float quarterTurnX;  // forward().x a quarter second in (45° of turn at 180°/s)
+  };
+  const Case cases[] = {
+      {"right, towards +X", 0, {1, 0, 0}, std::sin(glm::radians(45.f))},
+      {"left, towards -X", 0, {-1, 0, 0}, -std::sin(glm::radians(45.f))},
+      {"from +X round to +Z", 90, {0, 0, 1}, std::cos(glm::radians(45.f))},
+  };
+  for (const Case& c : cases) {
+    NavMeshAgent& a = agent({0, 0, -12}, c.what);
+    a.speed = 1;
+    a.acceleration = 100;
+    a.angularSpeed = 180;
+    a.transform().setEulerAngles({0, c.startYaw, 0});
+    ASSERT_TRUE(a.setDestination(glm::vec3(0, 0, -12) + c.towards * 10.f)) << c.what;
+    frames(7);  // planned on the first, then about a quarter second of turning
+    EXPECT_NEAR(a.transform().forward().x, c.quarterTurnX, 0.15f) << c.what;
+    frames(30);
+    const glm::vec3 f = a.transform().forward();
+    EXPECT_GT(glm::dot(glm::vec3(f.x, 0, f.z), c.towards), 0.99f) << c.what;
+    EXPECT_NEAR(f.y, 0, 1e-5f) << c.what;
+    world().destroy(a.gameObject());
+    frames(1);
+  }
+}
+
 TEST_F(NavAgentTest, StoppedAgentBrakesKeepsItsPathAndResumes) {
   NavMeshAgent& a = agent({-12, 0, -12});
   ASSERT_TRUE(a.setDestination({-12, 0, 12}));
