@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -265,7 +266,9 @@ PooledVector<Collider*> PhysicsService::overlapSphere(const glm::vec3& center, f
                                                       QueryTriggers triggers) {
   PooledVector<Collider*> out;
   const auto& found = collectSphere(center, radius, mask, triggers);
-  out.reserve(found.size());
+  // Capacities in powers of two: the block pool then recycles a handful of
+  // block sizes, warm after the first few queries, whatever a crowd yields.
+  out.reserve(std::bit_ceil(std::max<std::size_t>(found.size(), 8)));
   for (std::uint64_t key : found) out.push_back(scene_->colliderOfKey(key));
   return out;
 }

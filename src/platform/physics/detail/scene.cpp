@@ -228,11 +228,14 @@ void Scene::removeCollider(Collider& c, bool deliver) {
 
   // Exits owed for overlaps that were announced; sent once the scene no
   // longer holds the collider, since a handler may change the scene again.
+  // From the block pool: projectiles leaving their triggers every frame must
+  // not reach the heap (a handler may remove another collider meanwhile, so
+  // the list is this call's own).
   struct Exit {
     Handle<GameObject> to;
     Handle<Collider> other;
   };
-  std::vector<Exit> exits;
+  PooledVector<Exit> exits;
   PooledVector<Handle<GameObject>> mine, theirs;
   for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
     TriggerPair& p = it->second;
