@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/handle.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -109,6 +110,8 @@ constexpr int colliderMask(bool trigger) {
 static_assert(sizeof(QueryRecord) == 64);
 
 struct ColliderEntry {
+  // Projectiles with colliders come and go all the time: recycled blocks.
+  SAVIA_POOLED_ALLOCATION
   Scene* scene = nullptr;
   Collider* collider = nullptr;
   GameObject* object = nullptr;
@@ -150,6 +153,9 @@ struct ColliderEntry {
   std::uint64_t contentHash = 0;  // mesh / terrain data the shape was built from
   std::string reportedProblem;
 };
+
+// The pool's blocks are 16-byte aligned, as Bullet's objects need.
+static_assert(alignof(ColliderEntry) <= 16);
 
 struct BodyEntry {
   Scene* scene = nullptr;
