@@ -625,6 +625,7 @@ int main(int argc, char** argv) {
   int only = 0;
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--burst") savia::bench::burst_ = true;
+    else if (std::string_view(argv[i]) == "--melee") savia::bench::Battle::meleeOnly = true;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string_view(argv[i]) == "--only") only = std::atoi(argv[i + 1]);
     else if (std::string_view(argv[i]) == "--overhead") savia::bench::overheadAt_ = std::atoi(argv[i + 1]);

@@ -48,11 +48,13 @@ GameObject* copiaDe(World& w, const std::string& plantilla, const glm::vec3& don
 }  // namespace
 
 ZombieKind Battle::kindOf(int index) {
+  if (meleeOnly) return ZombieKind::Melee;
   const int k = index % 50;
   return k < 4 ? ZombieKind::Berserker : k < 7 ? ZombieKind::Shooter : ZombieKind::Melee;
 }
 
 void Battle::addGameDefenders() {
+  if (meleeOnly) return;
   World& w = *world;
   for (int i = 0; i < kPlantas; ++i) {
     const float a = 0.3927f + i * 0.7853982f;

@@ -88,6 +88,9 @@ struct Battle {
   void addZombies(int count);
   // What the zombie of this creation index is (battle_mix.cpp).
   static ZombieKind kindOf(int index);
+  // --melee: melee zombies, heroes and roof shooters only (the scene of the
+  // figures before the game's mix was added).
+  static inline bool meleeOnly = false;
 
  private:
   // The game's turret plants and mines, and the enemy shooters' shot (battle_mix.cpp).

@@ -277,6 +277,8 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, std::ve
                                   QueryTriggers triggers) {
   results.clear();
   const auto& found = collectSphere(center, radius, mask, triggers);
+  // Grown at most once per size of the scene: to every collider there is.
+  if (results.capacity() < found.size()) results.reserve(scene_->colliders.size());
   for (std::uint64_t key : found) results.push_back(scene_->colliderOfKey(key));
   return static_cast<int>(results.size());
 }

@@ -94,8 +94,9 @@ class PhysicsService : public Service {
   PooledVector<Collider*> overlapSphere(const glm::vec3& center, float radius, LayerMask mask = LayerMask::everything(),
                                         QueryTriggers triggers = QueryTriggers::UseGlobal);
   // Every collider, into a list the caller keeps between calls: it is
-  // cleared and refilled, and keeps its capacity, so a search that can find
-  // hundreds of colliders (a crowd) costs no heap allocation once warm.
+  // cleared and refilled, and keeps its capacity; the first time it is too
+  // small it is made room for every collider in the scene, so a search that
+  // can find hundreds (a crowd) costs no heap allocation once warm.
   // Returns how many it wrote.
   int overlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results,
                     LayerMask mask = LayerMask::everything(), QueryTriggers triggers = QueryTriggers::UseGlobal);
