@@ -163,6 +163,22 @@ struct SphereOverlap : btBroadphaseAabbCallback {
   }
 };
 
+// Sorts the finds' keys. The broadphase's tree was mostly filled in creation
+// order, so its finds come largely in order already: up to a crowd's worth an
+// insertion sort does less than a general one (a quarter less per query in
+// the battle bench).
+void sortFinds(std::vector<std::uint64_t>& keys) {
+  if (keys.size() > 128) return std::sort(keys.begin(), keys.end());
+  std::uint64_t* k = keys.data();
+  const std::size_t n = keys.size();
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint64_t x = k[i];
+    std::size_t j = i;
+    for (; j > 0 && k[j - 1] > x; --j) k[j] = k[j - 1];
+    k[j] = x;
+  }
+}
+
 }  // namespace
 
 GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
@@ -294,7 +310,7 @@ const std::vector<std::uint64_t>& PhysicsService::collectSphere(const glm::vec3&
   cb.out = &found;
   scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
   // Creation order, which the game's ties follow.
-  std::sort(found.begin(), found.end());
+  sortFinds(found);
   return found;
 }
 

@@ -448,6 +448,30 @@ TEST_F(PhysicsTest, AColliderPutUnderABodyMidFrameBelongsToIt) {
   EXPECT_EQ(hit.rigidbody(), nullptr);
 }
 
+// Creation order holds however many are found and wherever they stand (the
+// broadphase hands them over in its own order), removals in between too.
+TEST_F(PhysicsTest, OverlapsOfAnySizeComeInCreationOrder) {
+  Random azar(3);
+  std::vector<SphereCollider*> all;
+  for (int i = 0; i < 300; ++i)
+    all.push_back(&sphere("Bola" + std::to_string(i), {azar.range(-20.f, 20.f), 0, azar.range(-20.f, 20.f)}, 0.3f));
+  for (int i = 0; i < 300; i += 7) world().destroy(all[static_cast<std::size_t>(i)]->gameObject());
+  frames(1);
+  for (float radius : {3.f, 9.f, 14.f, 40.f}) {
+    const auto found = ph().overlapSphere({0, 0, 0}, radius);
+    std::size_t expected = 0;
+    for (int i = 0; i < 300; ++i) {
+      if (i % 7 == 0) continue;
+      const glm::vec3 p = all[static_cast<std::size_t>(i)]->transform().position();
+      expected += glm::length(p) <= radius + 0.3f;
+    }
+    EXPECT_EQ(found.size(), expected) << "radius " << radius;
+    for (std::size_t i = 1; i < found.size(); ++i)
+      ASSERT_LT(found[i - 1]->creationIndex(), found[i]->creationIndex()) << "radius " << radius << ", place " << i;
+  }
+  EXPECT_GT(ph().overlapSphere({0, 0, 0}, 40.f).size(), 128u);  // past the short-list sort too
+}
+
 TEST_F(PhysicsTest, CollidersLeftAfterRemovalsAreFoundAsThemselves) {
   // Removing colliders reorders what the scene keeps; each query must still
   // name the collider that is there, with its own layer.
