@@ -126,7 +126,7 @@ void NavigationService::createCrowd(int capacity, float maxRadius) {
 }
 
 ObstacleAvoidance NavigationService::avoidanceOf(const NavMeshAgent& a) {
-  return a.farFromFoci_ ? std::min(a.obstacleAvoidance, NavigationService::kFarAvoidance) : a.obstacleAvoidance;
+  return a.farFromFoci_ ? std::min(a.obstacleAvoidance, kFarAvoidance) : a.obstacleAvoidance;
 }
 
 static dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
@@ -150,14 +150,14 @@ static dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
 
 void NavigationService::syncParams(NavMeshAgent& a) {
   if (a.speed != a.appliedSpeed_ || a.acceleration != a.appliedAcceleration_ || a.radius != a.appliedRadius_ ||
-      a.height != a.appliedHeight_ || NavigationService::avoidanceOf(a) != a.appliedAvoidance_) {
+      a.height != a.appliedHeight_ || avoidanceOf(a) != a.appliedAvoidance_) {
     const dtCrowdAgentParams p = crowdParams(a);
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
     a.appliedSpeed_ = a.speed;
     a.appliedAcceleration_ = a.acceleration;
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
-    a.appliedAvoidance_ = NavigationService::avoidanceOf(a);
+    a.appliedAvoidance_ = avoidanceOf(a);
   }
   if (a.isStopped != a.appliedStopped_) {
     a.appliedStopped_ = a.isStopped;
@@ -278,7 +278,7 @@ bool NavigationService::place(NavMeshAgent& a, const glm::vec3& at) {
   a.appliedAcceleration_ = a.acceleration;
   a.appliedRadius_ = a.radius;
   a.appliedHeight_ = a.height;
-  a.appliedAvoidance_ = NavigationService::avoidanceOf(a);
+  a.appliedAvoidance_ = avoidanceOf(a);
   a.appliedStopped_ = false;
   a.offMeshWarned_ = false;
   if (a.isStopped) {
