@@ -29,6 +29,7 @@
 
 #include "battle/alloc_counter.h"
 #include "battle/battle_scene.h"
+#include "battle/zone_render.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 
@@ -69,11 +70,28 @@ struct BattleResult {
   int zombies = 0;
   double frameMs = 0, p99Ms = 0, allocsPerFrame = 0, bytesPerZombie = 0, projectiles = 0;
   double searchesPerFrame = 0;
+  double neighboursPerAgent = 0;  // the crowd's avoidance neighbours, at the end of the run
+  double refreshesPerFrame = 0, boxUpdatesPerFrame = 0, farShare = 0;
+  int colliders = 0;
 };
 
 int framesOverride_ = 0;  // --frames K: K warm-up and K measured frames (for callgrind)
-int warmupFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 2000 ? 240 : 300; }
-int measuredFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 2000 ? 300 : n >= 1000 ? 480 : 600; }
+int warmupFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 5000 ? 180 : n >= 2000 ? 240 : 300; }
+int measuredFrames(int n) {
+  return framesOverride_ > 0 ? framesOverride_ : n >= 5000 ? 240 : n >= 2000 ? 300 : n >= 1000 ? 480 : 600;
+}
+
+// How many neighbours the crowd's agents avoid, on average.
+double averageNeighbours(dtCrowd& crowd) {
+  long agents = 0, neighbours = 0;
+  for (int i = 0; i < crowd.getAgentCount(); ++i) {
+    const dtCrowdAgent* a = crowd.getAgent(i);
+    if (!a->active) continue;
+    ++agents;
+    neighbours += a->nneis;
+  }
+  return agents ? static_cast<double>(neighbours) / static_cast<double>(agents) : 0;
+}
 
 // Raw libraries ------------------------------------------------------------------
 
@@ -81,11 +99,12 @@ int measuredFrames(int n) { return framesOverride_ > 0 ? framesOverride_ : n >= 
 // holds right now, on the same mesh.
 struct RawCrowd {
   dtCrowd* crowd = nullptr;
-  explicit RawCrowd(NavigationService& nav) {
+  // `cell`: the neighbour grid's cell; 0: the engine crowd's.
+  explicit RawCrowd(NavigationService& nav, float cell = 0) {
     dtCrowd* src = nav.crowd();
     crowd = dtAllocCrowd();
-    // The placement box is (2r, 1.5r, 2r) for the radius the crowd was made with.
-    crowd->init(src->getAgentCount(), src->getQueryHalfExtents()[0] / 2, nav.navMesh());
+    // Detour's neighbour grid has cells three times the radius it is given.
+    crowd->init(src->getAgentCount(), (cell > 0 ? cell : src->getGrid()->getCellSize()) / 3, nav.navMesh());
     for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
       crowd->setObstacleAvoidanceParams(i, src->getObstacleAvoidanceParams(i));
     for (int i = 0; i < src->getAgentCount(); ++i) {
@@ -270,6 +289,7 @@ struct RawFloor {
 
 // Runs -------------------------------------------------------------------------
 
+
 bool burst_ = false;     // --burst: the whole crowd made in one frame
 int overheadAt_ = 1000;  // --overhead N: the crowd size the overhead line is measured at
 
@@ -300,6 +320,8 @@ struct Run {
     ms.reserve(static_cast<std::size_t>(frames));
     long projectiles = 0;
     const long rays0 = VistaZombieBench::rayos;
+    const std::uint64_t refreshes0 = battle.phys->colliderRefreshes(), boxes0 = battle.phys->broadphaseUpdates();
+    long far = 0;
     const std::uint64_t a0 = allAllocs();
     setAllocTrace(std::getenv("SAVIA_BENCH_ALLOC_TRACE") ? std::atoi(std::getenv("SAVIA_BENCH_ALLOC_TRACE")) : 0);
     for (int i = 0; i < frames; ++i) {
@@ -307,6 +329,7 @@ struct Run {
       battle.world->step(kFrame);
       ms.push_back(msSince(t0));
       projectiles += ProyectilVivoBench::vivos;
+      far += battle.nav->farAgents();
     }
     setAllocTrace(0);
     result.allocsPerFrame = static_cast<double>(allAllocs() - a0) / frames;
@@ -318,6 +341,11 @@ struct Run {
     result.p99Ms = percentile(ms, 0.99);
     result.projectiles = static_cast<double>(projectiles) / frames;
     result.searchesPerFrame = static_cast<double>(VistaZombieBench::rayos - rays0) / frames;
+    result.neighboursPerAgent = averageNeighbours(*battle.nav->crowd());
+    result.refreshesPerFrame = static_cast<double>(battle.phys->colliderRefreshes() - refreshes0) / frames;
+    result.boxUpdatesPerFrame = static_cast<double>(battle.phys->broadphaseUpdates() - boxes0) / frames;
+    result.colliders = battle.phys->colliderCount();
+    result.farShare = static_cast<double>(far) / frames / result.zombies;
   }
 };
 
@@ -341,6 +369,27 @@ void measureCrowd(Run& run, Overhead& o) {
   }
   o.engineCrowdMs = median(e);
   o.rawCrowdMs = median(r);
+  // SAVIA_BENCH_CELLS=a,b,...: raw crowds with those grid cells (m), stepped
+  // in turn, to see what the cell changes.
+  if (const char* cells = std::getenv("SAVIA_BENCH_CELLS")) {
+    std::vector<std::unique_ptr<RawCrowd>> raws;
+    std::vector<float> cs;
+    for (const char* p = cells; *p;) {
+      char* end;
+      cs.push_back(std::strtof(p, &end));
+      raws.push_back(std::make_unique<RawCrowd>(*run.battle.nav, cs.back()));
+      p = *end ? end + 1 : end;
+    }
+    std::vector<std::vector<double>> t(raws.size());
+    for (int i = 0; i < 240; ++i)
+      for (std::size_t k = 0; k < raws.size(); ++k) {
+        const auto t0 = Clock::now();
+        raws[(k + i) % raws.size()]->crowd->update(kFrame, nullptr);
+        t[(k + i) % raws.size()].push_back(msSince(t0));
+      }
+    for (std::size_t k = 0; k < raws.size(); ++k)
+      std::printf("# cell %.2f: %.3f ms, neighbours %.2f\n", cs[k], median(t[k]), averageNeighbours(*raws[k]->crowd));
+  }
   o.crowd = o.engineCrowdMs / o.rawCrowdMs;
 }
 
@@ -435,8 +484,84 @@ void measureFrame(Run& run, Overhead& o) {
   o.logicUsPerZombie = (o.engineFrameMs - o.rawFrameMs) * 1000 / run.result.zombies;
 }
 
+// What the far avoidance quality costs and changes: the same battle (same
+// seed, same spawns) with every agent at its own quality and with the heroes
+// as navigation foci, each run for `seconds` of game time from the first
+// spawn. Arrival is the first time a zombie that had a path comes within 2 m
+// of the end of it (the house wall, plant or hero it went for); the gap is how
+// far apart each zombie stands in the two runs at the end.
+struct FarAvoidanceRun {
+  double frameMs = 0, farShare = 0, arrived = 0, arrivalMedianS = 0, arrivalP90S = 0;
+  std::vector<glm::vec3> finalPositions;
+};
+
+// `focusRadius` 0: no foci.
+FarAvoidanceRun runFarAvoidance(int n, float focusRadius, float seconds) {
+  Battle battle;
+  for (GameObject* d : battle.defenders)
+    if (auto* f = d->getComponent<NavFocus>()) {
+      f->radius = focusRadius;
+      f->setEnabled(focusRadius > 0);
+    }
+  battle.world->step(kFrame);
+  for (int b = 0; b < 18; ++b) {
+    battle.addZombies(n * (b + 1) / 18 - n * b / 18);
+    battle.world->step(kFrame);
+  }
+  std::vector<NavMeshAgent*> zombies;
+  for (GameObject* z : battle.zombies) zombies.push_back(z->getComponent<NavMeshAgent>());
+  std::vector<double> arrival(zombies.size(), -1), ms;
+  const int frames = static_cast<int>(seconds / kFrame);
+  long far = 0;
+  for (int i = 0; i < frames; ++i) {
+    const auto t0 = Clock::now();
+    battle.world->step(kFrame);
+    ms.push_back(msSince(t0));
+    far += battle.nav->farAgents();
+    if (i % 6 == 0)
+      for (std::size_t z = 0; z < zombies.size(); ++z)
+        if (arrival[z] < 0 && zombies[z]->hasPath() && !zombies[z]->pathPending() && zombies[z]->remainingDistance() < 2)
+          arrival[z] = (i + 1) * kFrame;
+  }
+  FarAvoidanceRun r;
+  r.frameMs = median(std::vector<double>(ms.begin() + static_cast<long>(ms.size() / 2), ms.end()));
+  r.farShare = static_cast<double>(far) / frames / n;
+  std::vector<double> arrivals;
+  for (double t : arrival)
+    if (t >= 0) arrivals.push_back(t);
+  r.arrived = static_cast<double>(arrivals.size()) / n;
+  r.arrivalMedianS = median(arrivals);
+  r.arrivalP90S = percentile(arrivals, 0.9);
+  for (GameObject* z : battle.zombies) r.finalPositions.push_back(z->transform().position());
+  return r;
+}
+
+int runFarAvoidanceComparison(int n) {
+  const float seconds = 30;
+  const float radius = NavFocus{}.radius;
+  const FarAvoidanceRun all = runFarAvoidance(n, 0, seconds);
+  const FarAvoidanceRun far = runFarAvoidance(n, radius, seconds);
+  // A control: foci a metre wider. Who is near changes for a few zombies at
+  // the edge only, and a crowd spreads any change; this gap is that spread.
+  const FarAvoidanceRun wider = runFarAvoidance(n, radius + 1, seconds);
+  auto gaps = [](const FarAvoidanceRun& a, const FarAvoidanceRun& b) {
+    std::vector<double> g;
+    for (std::size_t i = 0; i < a.finalPositions.size(); ++i) g.push_back(glm::distance(a.finalPositions[i], b.finalPositions[i]));
+    return g;
+  };
+  std::printf("far_avoidance zombies %d seconds %.0f\n", n, seconds);
+  for (const auto& [name, r] : {std::pair{"own quality", &all}, std::pair{"far quality", &far}, std::pair{"foci +1 m", &wider}})
+    std::printf("  %-12s frame_ms %.3f far_agents %.0f%% arrived %.1f%% arrival_median_s %.2f p90_s %.2f\n", name,
+                r->frameMs, r->farShare * 100, r->arrived * 100, r->arrivalMedianS, r->arrivalP90S);
+  const std::vector<double> change = gaps(all, far), control = gaps(far, wider);
+  std::printf("  position gap at the end, own vs far quality: median %.2f m, p90 %.2f m\n", median(change), percentile(change, 0.9));
+  std::printf("  position gap at the end, far quality vs foci +1 m: median %.2f m, p90 %.2f m\n", median(control),
+              percentile(control, 0.9));
+  return 0;
+}
+
 int runSummary(bool detail, int only) {
-  std::vector<int> sizes = {100, 250, 500, 1000, 2000};
+  std::vector<int> sizes = {100, 250, 500, 1000, 2000, 5000};
   if (only > 0) sizes = {only};
   Overhead over;
   std::vector<BattleResult> results;
@@ -448,7 +573,11 @@ int runSummary(bool detail, int only) {
     std::printf("zombies %d frame_ms %.3f p99_ms %.3f per_zombie_us %.3f allocs_per_frame %.2f bytes_per_zombie %.0f\n", n,
                 r.frameMs, r.p99Ms, r.frameMs * 1000 / n, r.allocsPerFrame, r.bytesPerZombie);
     if (detail)
-      std::printf("#   live projectiles %.1f, zombie searches per frame %.1f\n", r.projectiles, r.searchesPerFrame);
+      std::printf(
+          "#   live projectiles %.1f, zombie searches per frame %.1f, crowd neighbours per agent %.2f, far from the "
+          "heroes %.0f%%\n#   %d colliders: %.0f refreshes and %.0f Bullet box updates per frame\n",
+          r.projectiles, r.searchesPerFrame, r.neighboursPerAgent, r.farShare * 100, r.colliders, r.refreshesPerFrame,
+          r.boxUpdatesPerFrame);
     std::fflush(stdout);
     if (n == overheadAt_) {
       measureCrowd(run, over);
@@ -496,10 +625,15 @@ int main(int argc, char** argv) {
   int only = 0;
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--burst") savia::bench::burst_ = true;
+    else if (std::string_view(argv[i]) == "--melee") savia::bench::Battle::meleeOnly = true;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string_view(argv[i]) == "--only") only = std::atoi(argv[i + 1]);
     else if (std::string_view(argv[i]) == "--overhead") savia::bench::overheadAt_ = std::atoi(argv[i + 1]);
     else if (std::string_view(argv[i]) == "--frames") savia::bench::framesOverride_ = std::atoi(argv[i + 1]);
+    else if (std::string_view(argv[i]) == "--far-avoidance") return savia::bench::runFarAvoidanceComparison(std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--render-zone")
+      return savia::bench::runZoneRender(i + 1 < argc ? std::atoi(argv[i + 1]) : 0);
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--summary") return savia::bench::runSummary(false, only);

@@ -139,6 +139,7 @@ Battle::Battle(std::uint64_t seed) {
   jugador.setLayer(kLayerJugador);
   jugador.transform().setPosition({0, 0, 0});
   jugador.addComponent<CapsuleCollider>().center = {0, 1, 0};
+  jugador.addComponent<NavFocus>();
   saludEterna(jugador);
   jugador_ = &jugador.transform();
   defenders.push_back(&jugador);
@@ -150,6 +151,7 @@ Battle::Battle(std::uint64_t seed) {
     h.setLayer(kLayerAliados);
     h.transform().setPosition({8 * std::cos(a), 0, 8 * std::sin(a)});
     h.addComponent<CapsuleCollider>().center = {0, 1, 0};
+    h.addComponent<NavFocus>();
     saludEterna(h);
     h.addComponent<NavMeshAgent>();
     GameObject& boca = w.createObject("PuntoDisparo", &h.transform());
@@ -184,6 +186,8 @@ Battle::Battle(std::uint64_t seed) {
     defenders.push_back(&t);
   }
 
+  addGameDefenders();
+
   nav = &w.service<NavigationService>();
   phys = &w.service<PhysicsService>();
   nav->rebuild();
@@ -209,6 +213,11 @@ void Battle::addZombies(int count) {
     cap.height = 1.8f;
     auto& salud = z.addComponent<ZombieContador>();
     salud.saludMaxima = kSaludZombieEterna;
+    if (const ZombieKind kind = kindOf(static_cast<int>(zombies.size())); kind != ZombieKind::Melee) {
+      dressZombie(z, kind, *jugador_);
+      zombies.push_back(&z);
+      continue;
+    }
     auto& m = z.addComponent<ZombieMovement>();
     m.player = Handle<Transform>(jugador_, jugador_->gameObject().lifeToken());
     m.capasYPrioridades1 = {{LayerMask::of(kLayerPlantas), 3}, {LayerMask::of(kLayerAliados), 2}};

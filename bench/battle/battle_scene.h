@@ -1,7 +1,8 @@
 #pragma once
 // The battle the harness measures, built in code: a 200 x 200 m zone with 40
-// houses, a player in the middle, 4 bot heroes, 12 fixed shooters and N melee
-// zombies. Every defender is given health it cannot lose in a run and every
+// houses, a player in the middle, 4 bot heroes, 12 fixed shooters, the game's
+// turret plants and mines, and N zombies (melee, with berserkers and enemy
+// shooters among them: battle_mix.cpp). Every defender is given health it cannot lose in a run and every
 // zombie health it cannot lose either, so the crowd stays at N and the frame
 // is in steady state once the zombies have found their targets.
 #include <glm/glm.hpp>
@@ -71,6 +72,8 @@ class ProyectilVivoBench : public Component {
   static inline int vivos = 0;
 };
 
+enum class ZombieKind { Melee, Berserker, Shooter };
+
 struct Battle {
   std::filesystem::path prefs;
   std::unique_ptr<World> world;
@@ -83,9 +86,19 @@ struct Battle {
   ~Battle();
   // Adds the zombies (split from the constructor so their memory can be measured).
   void addZombies(int count);
+  // What the zombie of this creation index is (battle_mix.cpp).
+  static ZombieKind kindOf(int index);
+  // --melee: melee zombies, heroes and roof shooters only (the scene of the
+  // figures before the game's mix was added).
+  static inline bool meleeOnly = false;
 
  private:
+  // The game's turret plants and mines, and the enemy shooters' shot (battle_mix.cpp).
+  void addGameDefenders();
+  // Gives a berserker or enemy shooter its behaviour (battle_mix.cpp).
+  void dressZombie(GameObject& z, ZombieKind kind, Transform& jugador);
   Template proyectil_;
+  Template disparoEnemigo_;
   Transform* jugador_ = nullptr;
 };
 

@@ -40,6 +40,7 @@ class NavMeshAgent : public Component {
   SAVIA_FIELD(float, baseOffset) = 0;          // the object's position sits this high above the mesh
   SAVIA_FIELD(bool, isStopped) = false;        // brakes and holds still, keeping its path
   SAVIA_FIELD(bool, updateRotation) = true;
+  // Far from every NavFocus an agent steers at most at Low (see NavFocus).
   SAVIA_FIELD(ObstacleAvoidance, obstacleAvoidance) = ObstacleAvoidance::High;
 
   // Asks for a path to the mesh point nearest `target`. False (and nothing
@@ -107,6 +108,7 @@ class NavMeshAgent : public Component {
   // Parameters last handed to the crowd, to notice changes.
   float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
   ObstacleAvoidance appliedAvoidance_ = ObstacleAvoidance::High;
+  bool farFromFoci_ = false;  // steers with the far quality (see NavFocus)
 };
 
 }  // namespace savia

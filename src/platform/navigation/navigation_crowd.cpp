@@ -21,6 +21,7 @@
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/navigation/nav_focus.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_detail.h"
 
@@ -34,6 +35,11 @@ constexpr int kMaxPathPolys = 256;          // the crowd's corridor limit too
 constexpr float kArriveEpsilon = 0.05f;     // "at the destination" for agents without a stopping distance
 constexpr float kReturnMargin = 0.25f;      // pushed this far past the stopping distance: walk back
 constexpr float kSlideLimit = 0.5f;         // a hand move the mesh cannot follow closer than this is a jump
+// An agent looks for neighbours to avoid this many of its radii away.
+constexpr float kNeighbourRangeRadii = 12;
+// An agent far from the foci comes back to its own quality this much inside a
+// focus's radius.
+constexpr float kFocusMargin = 2;
 
 // Length of the polyline from `from` through `count` corners to `end`.
 float lengthThrough(const glm::vec3& from, const float* corners, int count, const glm::vec3& end) {
@@ -47,6 +53,38 @@ float lengthThrough(const glm::vec3& from, const float* corners, int count, cons
   return total + glm::distance(prev, end);
 }
 
+// The most an agent turns in one step, with its cosine and sine.
+struct TurnStep {
+  float step = -1, cos = 1, sin = 0;
+  TurnStep() = default;
+  explicit TurnStep(float s) : step(s), cos(std::cos(s)), sin(std::sin(s)) {}
+};
+
+// The rotation about +Y that faces the unit heading (x, z) on the ground.
+glm::quat facing(const glm::vec2& heading) {
+  const float halfCos = std::sqrt(std::max(0.f, (1 + heading.y) * 0.5f));
+  const float halfSin = std::copysign(std::sqrt(std::max(0.f, (1 - heading.y) * 0.5f)), heading.x);
+  return {halfCos, 0, halfSin, 0};
+}
+
+// Turns `t` about the vertical towards the unit heading `wanted`, at most by
+// the step (an object facing straight up or down turns from +Z). Headings
+// are compared as vectors: no angle is worked out.
+void turnTowards(Transform& t, const glm::vec2& wanted, const TurnStep& turn) {
+  const glm::vec3 f = t.forward();
+  const float fl = std::sqrt(f.x * f.x + f.z * f.z);
+  const glm::vec2 now = fl > 0 ? glm::vec2(f.x, f.z) / fl : glm::vec2(0, 1);
+  const float sinDelta = wanted.x * now.y - wanted.y * now.x;  // positive: turning to +yaw
+  const float cosDelta = glm::dot(wanted, now);
+  if (std::abs(sinDelta) <= 1e-5f && cosDelta > 0) return;  // already facing it
+  if (turn.step >= glm::pi<float>() || cosDelta >= turn.cos) {
+    t.setRotation(facing(wanted));
+    return;
+  }
+  const float s = sinDelta >= 0 ? turn.sin : -turn.sin;
+  t.setRotation(facing({now.x * turn.cos + now.y * s, now.y * turn.cos - now.x * s}));
+}
+
 }  // namespace
 
 // Crowd -------------------------------------------------------------------------
@@ -54,11 +92,23 @@ float lengthThrough(const glm::vec3& from, const float* corners, int count, cons
 void NavigationService::createCrowd(int capacity, float maxRadius) {
   crowd_.reset(dtAllocCrowd());
   crowdCapacity_ = 0;
-  if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_.get())) {
+  // Detour sizes its neighbour grid's cells at three times the radius it is
+  // given. Cells as wide as the largest agent's neighbour search keep each
+  // search to a few cells (with radius-sized cells it walks dozens, the
+  // biggest single cost of a crowd step); the search range and the six
+  // nearest neighbours it keeps are the same either way.
+  const float neighbourRange = kNeighbourRangeRadii * maxRadius;
+  if (!crowd_ || !crowd_->init(capacity, neighbourRange / 3, mesh_.get())) {
     world().log().error("No se pudo crear la multitud de agentes de navegación ({0} plazas)", capacity);
     crowd_.reset();
     return;
   }
+  // The placement box (where an agent that lost the mesh looks for it again)
+  // stays the one made for the largest radius. The crowd hands its box out
+  // read-only; it is a plain member of the crowd object.
+  float* placement = const_cast<float*>(crowd_->getQueryHalfExtents());
+  placement[0] = placement[2] = maxRadius * 2;
+  placement[1] = maxRadius * 1.5f;
   crowdCapacity_ = capacity;
   crowdMaxRadius_ = maxRadius;
   // Avoidance quality ladder: Low, Medium, Good, High.
@@ -75,19 +125,23 @@ void NavigationService::createCrowd(int capacity, float maxRadius) {
   *crowd_->getEditableFilter(0) = allAreas();
 }
 
+ObstacleAvoidance NavigationService::avoidanceOf(const NavMeshAgent& a) {
+  return a.farFromFoci_ ? std::min(a.obstacleAvoidance, kFarAvoidance) : a.obstacleAvoidance;
+}
+
 static dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
   dtCrowdAgentParams p{};
   p.radius = std::max(0.01f, a.radius);
   p.height = std::max(0.01f, a.height);
   p.maxAcceleration = std::max(0.f, a.acceleration);
   p.maxSpeed = std::max(0.f, a.speed);
-  p.collisionQueryRange = p.radius * 12;
+  p.collisionQueryRange = p.radius * kNeighbourRangeRadii;
   p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 0;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (a.obstacleAvoidance != ObstacleAvoidance::None) {
+  if (const ObstacleAvoidance level = NavigationService::avoidanceOf(a); level != ObstacleAvoidance::None) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.obstacleAvoidance) - 1);
+    p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(level) - 1);
   }
   p.queryFilterType = 0;
   p.userData = &a;
@@ -96,14 +150,14 @@ static dtCrowdAgentParams crowdParams(NavMeshAgent& a) {
 
 void NavigationService::syncParams(NavMeshAgent& a) {
   if (a.speed != a.appliedSpeed_ || a.acceleration != a.appliedAcceleration_ || a.radius != a.appliedRadius_ ||
-      a.height != a.appliedHeight_ || a.obstacleAvoidance != a.appliedAvoidance_) {
+      a.height != a.appliedHeight_ || avoidanceOf(a) != a.appliedAvoidance_) {
     const dtCrowdAgentParams p = crowdParams(a);
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
     a.appliedSpeed_ = a.speed;
     a.appliedAcceleration_ = a.acceleration;
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
-    a.appliedAvoidance_ = a.obstacleAvoidance;
+    a.appliedAvoidance_ = avoidanceOf(a);
   }
   if (a.isStopped != a.appliedStopped_) {
     a.appliedStopped_ = a.isStopped;
@@ -224,7 +278,7 @@ bool NavigationService::place(NavMeshAgent& a, const glm::vec3& at) {
   a.appliedAcceleration_ = a.acceleration;
   a.appliedRadius_ = a.radius;
   a.appliedHeight_ = a.height;
-  a.appliedAvoidance_ = a.obstacleAvoidance;
+  a.appliedAvoidance_ = avoidanceOf(a);
   a.appliedStopped_ = false;
   a.offMeshWarned_ = false;
   if (a.isStopped) {
@@ -316,9 +370,12 @@ void NavigationService::afterUpdate() {
   if (!ensureMesh()) return;
   const float dt = world().time().deltaTime;
 
+  farAgents_ = 0;
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent& a = *agents_[i];
     Transform& t = a.transform();
+    a.farFromFoci_ = farFromFoci(a, t.position());
+    farAgents_ += a.farFromFoci_;
     if (a.crowdIndex_ < 0) {
       if (!a.placementTried_ || !a.written_ || t.version() != a.writtenVersion_) ensurePlaced(a);
       continue;
@@ -334,6 +391,7 @@ void NavigationService::afterUpdate() {
   if (!crowd_ || dt <= 0) return;
   crowd_->update(dt, nullptr);
 
+  TurnStep turn;  // agents of one turning speed share it
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent& a = *agents_[i];
     if (a.crowdIndex_ < 0) continue;
@@ -366,16 +424,9 @@ void NavigationService::afterUpdate() {
     if (a.updateRotation) {
       const float h = a.velocity_.x * a.velocity_.x + a.velocity_.z * a.velocity_.z;
       if (h > 0.01f && a.angularSpeed > 0) {
-        const glm::vec3 f = t.forward();
-        const float current = std::atan2(f.x, f.z);
-        const float wanted = std::atan2(a.velocity_.x, a.velocity_.z);
-        float delta = wanted - current;
-        delta = std::remainder(delta, 2 * glm::pi<float>());
         const float stepMax = glm::radians(a.angularSpeed) * dt;
-        if (std::abs(delta) > 1e-5f) {
-          const float yaw = current + std::clamp(delta, -stepMax, stepMax);
-          t.setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
-        }
+        if (stepMax != turn.step) turn = TurnStep(stepMax);
+        turnTowards(t, glm::vec2(a.velocity_.x, a.velocity_.z) / std::sqrt(h), turn);
       }
     }
     a.writtenPosition_ = pos;
@@ -384,6 +435,33 @@ void NavigationService::afterUpdate() {
     a.remainingFrame_ = -1;
     updateArrival(a);
   }
+}
+
+bool NavigationService::farFromFoci(const NavMeshAgent& a, const glm::vec3& at) const {
+  if (foci_.empty()) return false;
+  const float margin = a.farFromFoci_ ? kFocusMargin : 0.f;
+  for (const NavFocus* f : foci_) {
+    const glm::vec3 p = f->transform().position();
+    const float reach = std::max(0.f, f->radius - margin);
+    const float dx = p.x - at.x, dz = p.z - at.z;
+    if (dx * dx + dz * dz <= reach * reach) return false;
+  }
+  return true;
+}
+
+void NavigationService::addFocus(NavFocus& f) {
+  if (f.focusIndex_ >= 0) return;
+  f.focusIndex_ = static_cast<int>(foci_.size());
+  foci_.push_back(&f);
+}
+
+void NavigationService::removeFocus(NavFocus& f) {
+  if (f.focusIndex_ < 0) return;
+  const int slot = f.focusIndex_;
+  foci_[slot] = foci_.back();
+  foci_[slot]->focusIndex_ = slot;
+  foci_.pop_back();
+  f.focusIndex_ = -1;
 }
 
 void NavigationService::updateArrival(NavMeshAgent& a) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/service.h"
 #include "platform/core/transform_journal.h"
+#include "platform/navigation/nav_mesh_agent.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -17,6 +18,7 @@ class dtCrowd;
 namespace savia {
 
 class Component;
+class NavFocus;
 class NavMeshAgent;
 class NavWalkable;
 class NavObstacle;
@@ -75,6 +77,12 @@ class NavigationService : public Service {
   // Paths planned (searched) for agents since the service started: a
   // destination moved by the end of the path instead is not one.
   std::uint64_t pathPlans() const { return pathPlans_; }
+  // The avoidance quality of agents far from every NavFocus (at most; an
+  // agent asking for less keeps its own), and how many agents use it now.
+  static constexpr ObstacleAvoidance kFarAvoidance = ObstacleAvoidance::Low;
+  int farAgents() const { return farAgents_; }
+  // The avoidance quality `a` steers with now.
+  static ObstacleAvoidance avoidanceOf(const NavMeshAgent& a);
 
   // Raw access for tools and benchmarks (null without a mesh).
   dtNavMesh* navMesh() { return mesh_.get(); }
@@ -84,6 +92,7 @@ class NavigationService : public Service {
   void afterUpdate() override;
 
  private:
+  friend class NavFocus;
   friend class NavMeshAgent;
   friend class NavWalkable;
   friend class NavObstacle;
@@ -98,6 +107,11 @@ class NavigationService : public Service {
   void removeMarker(int& slot);
   void addAgent(NavMeshAgent& a);
   void removeAgent(NavMeshAgent& a);
+  void addFocus(NavFocus& f);
+  void removeFocus(NavFocus& f);
+  // Whether `a` stands far from every focus (with a margin once it is, so an
+  // agent on the edge does not switch every frame).
+  bool farFromFoci(const NavMeshAgent& a, const glm::vec3& at) const;
 
   // Rebuilds when a marker changed; true with a mesh afterwards.
   bool ensureMesh();
@@ -144,6 +158,8 @@ class NavigationService : public Service {
   TransformJournal::Cursor journalCursor_;
   long checkedFrame_ = -1;
   std::vector<NavMeshAgent*> agents_;
+  std::vector<NavFocus*> foci_;
+  int farAgents_ = 0;
 
   // Nearest-point answers by exact question, valid while the mesh is the one
   // they were found on: crowds chasing one target ask the same one each frame.

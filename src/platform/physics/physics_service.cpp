@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -147,7 +148,7 @@ struct SphereOverlap : btBroadphaseAabbCallback {
   QueryFilter filter;
   glm::vec3 center;
   float radius;
-  std::vector<std::pair<std::uint64_t, Collider*>>* out = nullptr;  // null: stop at the first
+  std::vector<std::uint64_t>* out = nullptr;  // sort keys; null: stop at the first
   bool any = false;
   SphereOverlap(const QueryFilter& f, const glm::vec3& c, float r) : filter(f), center(c), radius(r) {}
   bool process(const btBroadphaseProxy* proxy) override {
@@ -157,10 +158,26 @@ struct SphereOverlap : btBroadphaseAabbCallback {
     const auto slot = static_cast<std::size_t>(r - filter.scene.queryRecords.data());
     if (!filter.scene.sphereOverlaps(*r, slot, center, radius)) return true;
     any = true;
-    if (out) out->emplace_back(r->serial, r->collider);
+    if (out) out->push_back(Scene::sortKey(*r, slot));
     return out != nullptr;
   }
 };
+
+// Sorts the finds' keys. The broadphase's tree was mostly filled in creation
+// order, so its finds come largely in order already: up to a crowd's worth an
+// insertion sort does less than a general one (a quarter less per query in
+// the battle bench).
+void sortFinds(std::vector<std::uint64_t>& keys) {
+  if (keys.size() > 128) return std::sort(keys.begin(), keys.end());
+  std::uint64_t* k = keys.data();
+  const std::size_t n = keys.size();
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint64_t x = k[i];
+    std::size_t j = i;
+    for (; j > 0 && k[j - 1] > x; --j) k[j] = k[j - 1];
+    k[j] = x;
+  }
+}
 
 }  // namespace
 
@@ -179,6 +196,8 @@ void PhysicsService::fixedStep(float dt) { scene_->step(dt); }
 void PhysicsService::syncTransforms() { scene_->fullSync(true); }
 int PhysicsService::colliderCount() const { return static_cast<int>(scene_->colliders.size()); }
 int PhysicsService::bodyCount() const { return static_cast<int>(scene_->bodies.size()); }
+std::uint64_t PhysicsService::colliderRefreshes() const { return scene_->refreshCount; }
+std::uint64_t PhysicsService::broadphaseUpdates() const { return scene_->boxUpdateCount; }
 btDiscreteDynamicsWorld& PhysicsService::bulletWorld() { return scene_->dynamics; }
 
 // Ray casts ---------------------------------------------------------------------
@@ -252,17 +271,10 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, std::sp
 
 int PhysicsService::overlapSphere(const glm::vec3& center, float radius, Collider** results, int capacity,
                                   LayerMask mask, QueryTriggers triggers) {
-  if (!sphereUsable(world(), center, radius) || !results || capacity <= 0 || mask.bits == 0) return 0;
-  scene_->sync();
-  const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
-  auto& found = scene_->overlapScratch;
-  found.clear();
-  SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
-  cb.out = &found;
-  scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto& found = collectSphere(center, radius, mask, triggers);
+  if (!results || capacity <= 0) return 0;
   const int n = std::min(capacity, static_cast<int>(found.size()));
-  for (int i = 0; i < n; ++i) results[i] = found[i].second;
+  for (int i = 0; i < n; ++i) results[i] = scene_->colliderOfKey(found[static_cast<std::size_t>(i)]);
   return n;
 }
 
@@ -270,8 +282,10 @@ PooledVector<Collider*> PhysicsService::overlapSphere(const glm::vec3& center, f
                                                       QueryTriggers triggers) {
   PooledVector<Collider*> out;
   const auto& found = collectSphere(center, radius, mask, triggers);
-  out.reserve(found.size());
-  for (auto& f : found) out.push_back(f.second);
+  // Capacities in powers of two: the block pool then recycles a handful of
+  // block sizes, warm after the first few queries, whatever a crowd yields.
+  out.reserve(std::bit_ceil(std::max<std::size_t>(found.size(), 8)));
+  for (std::uint64_t key : found) out.push_back(scene_->colliderOfKey(key));
   return out;
 }
 
@@ -279,13 +293,14 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, std::ve
                                   QueryTriggers triggers) {
   results.clear();
   const auto& found = collectSphere(center, radius, mask, triggers);
-  for (auto& f : found) results.push_back(f.second);
+  // Grown at most once per size of the scene: to every collider there is.
+  if (results.capacity() < found.size()) results.reserve(scene_->colliders.size());
+  for (std::uint64_t key : found) results.push_back(scene_->colliderOfKey(key));
   return static_cast<int>(results.size());
 }
 
-const std::vector<std::pair<std::uint64_t, Collider*>>& PhysicsService::collectSphere(const glm::vec3& center,
-                                                                                      float radius, LayerMask mask,
-                                                                                      QueryTriggers triggers) {
+const std::vector<std::uint64_t>& PhysicsService::collectSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                                                QueryTriggers triggers) {
   auto& found = scene_->overlapScratch;
   found.clear();
   if (!sphereUsable(world(), center, radius) || mask.bits == 0) return found;
@@ -294,7 +309,8 @@ const std::vector<std::pair<std::uint64_t, Collider*>>& PhysicsService::collectS
   SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
   cb.out = &found;
   scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Creation order, which the game's ties follow.
+  sortFinds(found);
   return found;
 }
 

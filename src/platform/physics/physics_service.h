@@ -94,8 +94,9 @@ class PhysicsService : public Service {
   PooledVector<Collider*> overlapSphere(const glm::vec3& center, float radius, LayerMask mask = LayerMask::everything(),
                                         QueryTriggers triggers = QueryTriggers::UseGlobal);
   // Every collider, into a list the caller keeps between calls: it is
-  // cleared and refilled, and keeps its capacity, so a search that can find
-  // hundreds of colliders (a crowd) costs no heap allocation once warm.
+  // cleared and refilled, and keeps its capacity; the first time it is too
+  // small it is made room for every collider in the scene, so a search that
+  // can find hundreds (a crowd) costs no heap allocation once warm.
   // Returns how many it wrote.
   int overlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results,
                     LayerMask mask = LayerMask::everything(), QueryTriggers triggers = QueryTriggers::UseGlobal);
@@ -113,6 +114,11 @@ class PhysicsService : public Service {
   // Introspection (tools, tests, benchmarks).
   int colliderCount() const;
   int bodyCount() const;
+  // Since the service started: colliders re-read from their components, and
+  // Bullet boxes refreshed (a collider whose exact box did not change keeps
+  // its Bullet box).
+  std::uint64_t colliderRefreshes() const;
+  std::uint64_t broadphaseUpdates() const;
   btDiscreteDynamicsWorld& bulletWorld();
 
   void fixedStep(float dt) override;
@@ -120,10 +126,10 @@ class PhysicsService : public Service {
  private:
   friend class Collider;
   friend class RigidBody;
-  // The colliders of a sphere query in creation order, with their serials,
-  // in the scene's scratch list (valid until the next query).
-  const std::vector<std::pair<std::uint64_t, Collider*>>& collectSphere(const glm::vec3& center, float radius,
-                                                                       LayerMask mask, QueryTriggers triggers);
+  // The colliders of a sphere query in creation order, as the scene's sort
+  // keys, in its scratch list (valid until the next query).
+  const std::vector<std::uint64_t>& collectSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                                  QueryTriggers triggers);
   std::unique_ptr<physics_detail::Scene> scene_;
   bool queriesHitTriggers_ = true;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <DetourCrowd.h>
+
 #include <cmath>
 #include <vector>
 
@@ -97,6 +99,38 @@ TEST_F(NavAgentTest, SpeedAndTurningFollowTheFields) {
   EXPECT_LT(glm::length(glm::vec4(a.transform().rotation().x - kept.x, a.transform().rotation().y - kept.y,
                                   a.transform().rotation().z - kept.z, a.transform().rotation().w - kept.w)),
             1e-5f);
+}
+
+// Turning takes the short way round on either side, at the turning speed,
+// and ends facing the way it walks.
+TEST_F(NavAgentTest, TurnsTheShortWayAtItsSpeedOnEitherSide) {
+  struct Case {
+    const char* what;
+    float startYaw;      // degrees
+    glm::vec3 towards;   // the agent walks from (0, 0, -12) this way
+    float quarterTurnX;  // forward().x a quarter second in (45° of turn at 180°/s)
+  };
+  const Case cases[] = {
+      {"right, towards +X", 0, {1, 0, 0}, std::sin(glm::radians(45.f))},
+      {"left, towards -X", 0, {-1, 0, 0}, -std::sin(glm::radians(45.f))},
+      {"from +X round to +Z", 90, {0, 0, 1}, std::cos(glm::radians(45.f))},
+  };
+  for (const Case& c : cases) {
+    NavMeshAgent& a = agent({0, 0, -12}, c.what);
+    a.speed = 1;
+    a.acceleration = 100;
+    a.angularSpeed = 180;
+    a.transform().setEulerAngles({0, c.startYaw, 0});
+    ASSERT_TRUE(a.setDestination(glm::vec3(0, 0, -12) + c.towards * 10.f)) << c.what;
+    frames(7);  // planned on the first, then about a quarter second of turning
+    EXPECT_NEAR(a.transform().forward().x, c.quarterTurnX, 0.15f) << c.what;
+    frames(30);
+    const glm::vec3 f = a.transform().forward();
+    EXPECT_GT(glm::dot(glm::vec3(f.x, 0, f.z), c.towards), 0.99f) << c.what;
+    EXPECT_NEAR(f.y, 0, 1e-5f) << c.what;
+    world().destroy(a.gameObject());
+    frames(1);
+  }
 }
 
 TEST_F(NavAgentTest, StoppedAgentBrakesKeepsItsPathAndResumes) {
@@ -302,6 +336,34 @@ TEST_F(NavAgentTest, PoolGrowsBeyondItsFirstSize) {
   ASSERT_TRUE(more.back()->setDestination({12, 0, 12}));
   frames(30);
   EXPECT_GT(glm::length(more.back()->velocity()), 0.5f);
+}
+
+// The neighbour grid's cells span the largest agent's neighbour search (12
+// radii), while the box an agent that lost the mesh searches stays sized by
+// that radius; two agents crossing still see each other and keep apart.
+TEST_F(NavAgentTest, CrowdGridSpansTheLargestNeighbourSearchAndAgentsStillAvoidEachOther) {
+  NavMeshAgent& a = agent({-12, 0, -10}, "Estrecho");
+  NavMeshAgent& b = agent({12, 0, -10}, "Ancho");
+  a.radius = 0.3f;
+  b.radius = 0.7f;
+  nav().rebuild();
+  dtCrowd* crowd = nav().crowd();
+  ASSERT_NE(crowd, nullptr);
+  EXPECT_FLOAT_EQ(crowd->getGrid()->getCellSize(), 12 * 0.7f);
+  EXPECT_FLOAT_EQ(crowd->getQueryHalfExtents()[0], 2 * 0.7f);
+  EXPECT_FLOAT_EQ(crowd->getQueryHalfExtents()[1], 1.5f * 0.7f);
+  EXPECT_FLOAT_EQ(crowd->getQueryHalfExtents()[2], 2 * 0.7f);
+
+  ASSERT_TRUE(a.setDestination({12, 0, -10}));
+  ASSERT_TRUE(b.setDestination({-12, 0, -10}));
+  float closest = 100;
+  for (int i = 0; i < 300; ++i) {
+    frames(1);
+    closest = std::min(closest, horizontal(a.transform().position(), b.transform().position()));
+  }
+  EXPECT_GT(closest, 0.8f * (a.radius + b.radius));
+  EXPECT_GT(a.transform().position().x, 10.f);
+  EXPECT_LT(b.transform().position().x, -10.f);
 }
 
 TEST_F(NavAgentTest, DestroyedAgentsLeaveTheCrowd) {

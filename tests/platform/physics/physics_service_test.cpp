@@ -387,6 +387,91 @@ TEST_F(PhysicsTest, OverlapFollowsTheCapsuleAxisAndTheObjectTurn) {
   EXPECT_EQ(names(ph().overlapSphere({0, 0, -2.3f}, 0.4f)), (std::vector<std::string>{"Tumbada"}));
 }
 
+// A crowd's capsules turn every frame: a turn about the capsule's own axis
+// leaves its exact box alone, so Bullet's box is kept; any other change of the
+// exact box refreshes it, and queries see the collider where it is throughout.
+TEST_F(PhysicsTest, BulletBoxesAreRefreshedOnlyWhenTheExactBoxChanges) {
+  GameObject& z = object("Zombi", {0, 0, 0});
+  auto& c = z.addComponent<CapsuleCollider>();
+  c.center = {0, 0.9f, 0};
+  c.radius = 0.3f;
+  c.height = 1.8f;
+  GameObject& crate = object("Caja", {10, 0, 0});
+  crate.addComponent<BoxCollider>();
+  frames(1);
+  ASSERT_EQ(names(ph().overlapSphere({0.45f, 0.9f, 0}, 0.2f)), (std::vector<std::string>{"Zombi"}));
+  ASSERT_TRUE(ph().overlapSphere({10.85f, 0, 0}, 0.2f).empty());
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::uint64_t updates;  // Bullet boxes refreshed by the next query
+    glm::vec3 probe;        // a point within 0.25 of the moved collider now
+    glm::vec3 inside;       // a point inside it: a ray straight down there hits it
+    const char* touched;
+  };
+  const Change changes[] = {
+      {"capsule turned about its axis", [&] { z.transform().setEulerAngles({0, 37, 0}); }, 0, {0.45f, 0.9f, 0}, {0, 0.9f, 0}, "Zombi"},
+      {"capsule turned again", [&] { z.transform().setEulerAngles({0, 200, 0}); }, 0, {0, 0.9f, -0.45f}, {0, 0.9f, 0}, "Zombi"},
+      {"capsule moved", [&] { z.transform().setPosition({2, 0, 0}); }, 1, {2.45f, 0.9f, 0}, {2, 0.9f, 0}, "Zombi"},
+      {"capsule tilted", [&] { z.transform().setEulerAngles({90, 0, 0}); }, 1, {2, 0, 1.3f}, {2, 0, 1.3f}, "Zombi"},
+      {"box turned", [&] { crate.transform().setEulerAngles({0, 45, 0}); }, 1, {10.85f, 0, 0}, {10, 0, 0}, "Caja"},
+  };
+  for (const Change& ch : changes) {
+    const std::uint64_t before = ph().broadphaseUpdates();
+    ch.apply();
+    EXPECT_EQ(names(ph().overlapSphere(ch.probe, 0.2f)), (std::vector<std::string>{ch.touched})) << ch.what;
+    EXPECT_EQ(ph().broadphaseUpdates() - before, ch.updates) << ch.what;
+    RaycastHit hit;
+    ASSERT_TRUE(ph().raycast(ch.inside + glm::vec3(0, 5, 0), {0, -1, 0}, hit, 10)) << ch.what;
+    EXPECT_EQ(hit.gameObject()->name(), ch.touched) << ch.what;
+  }
+}
+
+// The per-query catch-up trusts a moved collider's body unless its object
+// changed parent: one put under a body between two queries moves with it.
+TEST_F(PhysicsTest, AColliderPutUnderABodyMidFrameBelongsToIt) {
+  GameObject& carrier = object("Carro", {0, 0, 0});
+  auto& body = carrier.addComponent<RigidBody>();
+  body.isKinematic = true;
+  auto& crate = box("Caja", {5, 0, 0});
+  frames(1);
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast({5, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+  crate.transform().setParent(&carrier.transform());
+  ASSERT_TRUE(ph().raycast({5, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.rigidbody(), &body);
+  EXPECT_EQ(crate.attachedRigidbody(), &body);
+  crate.transform().setParent(nullptr);
+  ASSERT_TRUE(ph().raycast({5, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
+// Creation order holds however many are found and wherever they stand (the
+// broadphase hands them over in its own order), removals in between too.
+TEST_F(PhysicsTest, OverlapsOfAnySizeComeInCreationOrder) {
+  Random azar(3);
+  std::vector<SphereCollider*> all;
+  for (int i = 0; i < 300; ++i)
+    all.push_back(&sphere("Bola" + std::to_string(i), {azar.range(-20.f, 20.f), 0, azar.range(-20.f, 20.f)}, 0.3f));
+  for (int i = 0; i < 300; i += 7) world().destroy(all[static_cast<std::size_t>(i)]->gameObject());
+  frames(1);
+  for (float radius : {3.f, 9.f, 14.f, 40.f}) {
+    const auto found = ph().overlapSphere({0, 0, 0}, radius);
+    std::size_t expected = 0;
+    for (int i = 0; i < 300; ++i) {
+      if (i % 7 == 0) continue;
+      const glm::vec3 p = all[static_cast<std::size_t>(i)]->transform().position();
+      expected += glm::length(p) <= radius + 0.3f;
+    }
+    EXPECT_EQ(found.size(), expected) << "radius " << radius;
+    for (std::size_t i = 1; i < found.size(); ++i)
+      ASSERT_LT(found[i - 1]->creationIndex(), found[i]->creationIndex()) << "radius " << radius << ", place " << i;
+  }
+  EXPECT_GT(ph().overlapSphere({0, 0, 0}, 40.f).size(), 128u);  // past the short-list sort too
+}
+
 TEST_F(PhysicsTest, CollidersLeftAfterRemovalsAreFoundAsThemselves) {
   // Removing colliders reorders what the scene keeps; each query must still
   // name the collider that is there, with its own layer.

@@ -87,6 +87,15 @@ std::uint64_t chainKey(const Transform& t) {
   return h;
 }
 
+std::uint64_t parentKey(const Transform& t) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const Transform* p = t.parent(); p; p = p->parent()) {
+    h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 // Bullet glue ---------------------------------------------------------------------
 
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
@@ -185,11 +194,14 @@ void Scene::addCollider(Collider& c) {
   ColliderEntry& ref = *e;
   c.entry_ = &ref;
   colliders.push_back(std::move(e));
+  // A sphere query finds at most every collider: its list grows with the
+  // scene, never in a query.
+  if (overlapScratch.capacity() < colliders.size()) overlapScratch.reserve(colliders.size() * 2);
   QueryRecord& r = queryRecords.emplace_back();
   r.serial = ref.serial;
   r.collider = &c;
   linkCollider(ref);
-  refreshCollider(ref, true, false);
+  refreshCollider(ref, true, {.fields = true, .rehash = false, .regroup = true});
 }
 
 void Scene::linkCollider(ColliderEntry& e) {
@@ -216,11 +228,14 @@ void Scene::removeCollider(Collider& c, bool deliver) {
 
   // Exits owed for overlaps that were announced; sent once the scene no
   // longer holds the collider, since a handler may change the scene again.
+  // From the block pool: projectiles leaving their triggers every frame must
+  // not reach the heap (a handler may remove another collider meanwhile, so
+  // the list is this call's own).
   struct Exit {
     Handle<GameObject> to;
     Handle<Collider> other;
   };
-  std::vector<Exit> exits;
+  PooledVector<Exit> exits;
   PooledVector<Handle<GameObject>> mine, theirs;
   for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
     TriggerPair& p = it->second;
@@ -296,10 +311,10 @@ void Scene::placeInBullet(ColliderEntry& e) {
   e.bt.setCollisionShape(e.shape.get());
   e.bt.forceActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(&e.bt, slotGroup(e.index), colliderMask(e.trigger));
+  e.inBullet = true;
   // Adding takes the bare shape box; Bullet's own refresh widens it by the
   // contact margin like every moved object's.
-  dynamics.updateSingleAabb(&e.bt);
-  e.inBullet = true;
+  refreshBox(e, true);
 }
 
 void Scene::takeOutOfBullet(ColliderEntry& e) {
@@ -382,25 +397,37 @@ void Scene::rebuildShape(ColliderEntry& e, const ShapeDesc& d) {
   e.reportedProblem.clear();
 }
 
-void Scene::refreshCollider(ColliderEntry& e, bool moved, bool rehash) {
+void Scene::refreshCollider(ColliderEntry& e, bool moved, Reread what) {
+  ++refreshCount;
   Transform& t = *e.transform;
   readQueryState(e);
+  if (!e.shapeKnown) what.fields = what.regroup = true;
+  bool rescaled = false;
   if (moved || !e.shapeKnown) {
+    const std::uint64_t parents = parentKey(t);
+    if (parents != e.parentKey) what.regroup = true;
+    e.parentKey = parents;
     e.chainKey = chainKey(t);
     e.objectPosition = t.position();
     e.objectRotation = t.rotation();
-    e.absScale = glm::abs(t.lossyScale());
+    const glm::vec3 absScale = glm::abs(t.lossyScale());
+    rescaled = absScale != e.absScale;
+    e.absScale = absScale;
   }
 
   ShapeDesc d;
-  e.collider->describe(d);
-  const ScaledShape s = scaleShape(d, e.absScale);
-  bool rebuild = !e.shapeKnown || !(s == e.scaled);
-  if (!rebuild && isConcave(s.kind) && rehash) rebuild = hashContent(d) != e.contentHash;
+  ScaledShape s = e.scaled;
+  bool rebuild = false;
+  if (what.fields || rescaled) {
+    e.collider->describe(d);
+    s = scaleShape(d, e.absScale);
+    rebuild = !e.shapeKnown || !(s == e.scaled);
+    if (!rebuild && isConcave(s.kind) && what.rehash) rebuild = hashContent(d) != e.contentHash;
+  }
 
   const bool trigger = e.collider->isTrigger;
-  BodyEntry* body = findBody(e);
-  const Transform* root = t.root();
+  BodyEntry* body = what.regroup ? findBody(e) : e.body;
+  const Transform* root = what.regroup ? t.root() : e.root;
   const bool reclassify = trigger != e.trigger || body != e.body || root != e.root;
   if (rebuild || reclassify) takeOutOfBullet(e);
   QueryRecord& r = record(e);
@@ -443,15 +470,34 @@ void Scene::refreshCollider(ColliderEntry& e, bool moved, bool rehash) {
   if (!e.inBullet)
     placeInBullet(e);
   else if (posed)
-    dynamics.updateSingleAabb(&e.bt);
+    refreshBox(e, false);
+}
+
+void Scene::refreshBox(ColliderEntry& e, bool shapeChanged) {
+  const QueryRecord& r = record(e);
+  if (!isConcave(e.scaled.kind)) {
+    const Bounds box = shapeBounds(ShapeDesc{}, e.scaled, r.position, r.rotation);
+    const bool same = !shapeChanged && e.boxKnown && box.center == e.box.center && box.extents == e.box.extents;
+    e.box = box;
+    e.boxKnown = true;
+    if (same) return;
+  } else {
+    e.boxKnown = false;
+  }
+  ++boxUpdateCount;
+  dynamics.updateSingleAabb(&e.bt);
 }
 
 void Scene::fullSync(bool force) {
   world.transformJournal().readSince(journalCursor_, [](Transform&) {});
+  // Objects a body came to or left find it again first; the pass below
+  // re-reads every collider's fields but trusts the bodies otherwise.
+  for (auto& h : regroup_)
+    if (GameObject* o = h.get()) refreshTree(o->transform(), true);
   regroup_.clear();
   for (auto& up : colliders) {
     ColliderEntry& e = *up;
-    refreshCollider(e, chainKey(*e.transform) != e.chainKey, force);
+    refreshCollider(e, chainKey(*e.transform) != e.chainKey, {.fields = true, .rehash = force, .regroup = force});
   }
   for (auto& b : bodies) updateBody(*b);
   seenFrame_ = world.time().frameCount;
@@ -476,7 +522,7 @@ void Scene::refreshTree(Transform& top, bool regroup) {
       for (ColliderEntry* e = it->second; e; e = e->nextOnTransform) {
         const bool moved = chainKey(*t) != e->chainKey;
         if (moved || regroup)
-          refreshCollider(*e, moved, false);
+          refreshCollider(*e, moved, {.fields = regroup, .rehash = false, .regroup = regroup});
         else
           readQueryState(*e);
       }

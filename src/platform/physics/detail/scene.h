@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/handle.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -109,6 +110,8 @@ constexpr int colliderMask(bool trigger) {
 static_assert(sizeof(QueryRecord) == 64);
 
 struct ColliderEntry {
+  // Projectiles with colliders come and go all the time: recycled blocks.
+  SAVIA_POOLED_ALLOCATION
   Scene* scene = nullptr;
   Collider* collider = nullptr;
   GameObject* object = nullptr;
@@ -134,6 +137,12 @@ struct ColliderEntry {
   glm::quat objectRotation{1, 0, 0, 0};
   glm::vec3 absScale{1};
   std::uint64_t chainKey = 0;
+  std::uint64_t parentKey = 0;  // the ancestors alone: a change means a new parent
+  // The shape's exact world box when Bullet's box was last refreshed (Bullet's
+  // own contains it): a pose that leaves it alone (a capsule turning about its
+  // axis) need not reach the broadphase. Concave shapes are always refreshed.
+  Bounds box;
+  bool boxKnown = false;
 
   // Classification the Bullet pairs were made with.
   BodyEntry* body = nullptr;
@@ -144,6 +153,9 @@ struct ColliderEntry {
   std::uint64_t contentHash = 0;  // mesh / terrain data the shape was built from
   std::string reportedProblem;
 };
+
+// The pool's blocks are 16-byte aligned, as Bullet's objects need.
+static_assert(alignof(ColliderEntry) <= 16);
 
 struct BodyEntry {
   Scene* scene = nullptr;
@@ -250,7 +262,8 @@ class Scene {
     else
       catchUp();
   }
-  // `force`: also re-reads mesh and height data edited in place.
+  // `force`: also re-reads mesh and height data edited in place, and finds
+  // every collider's body again.
   void fullSync(bool force);
   void step(float dt);
   void setGravity(const glm::vec3& g);
@@ -285,11 +298,34 @@ class Scene {
   std::pmr::map<PairKey, TriggerPair> triggerPairs{&nodePool};
   std::pmr::map<PairKey, TouchPair> touchPairs{&nodePool};
 
-  // Scratch space of the queries (kept to avoid allocating per query).
-  std::vector<std::pair<std::uint64_t, Collider*>> overlapScratch;
+  // How often colliders were re-read and their Bullet boxes refreshed.
+  std::uint64_t refreshCount = 0;
+  std::uint64_t boxUpdateCount = 0;
+
+  // Scratch space of the queries (kept to avoid allocating per query): a
+  // sphere query's finds as sortKey()s.
+  std::vector<std::uint64_t> overlapScratch;
+  // A found collider as one number that sorts in creation order and names its
+  // slot: the serial above kSlotBits, the slot below (serials stay far below
+  // 2^40, slots below 2^24).
+  static constexpr int kSlotBits = 24;
+  static std::uint64_t sortKey(const QueryRecord& r, std::size_t slot) { return r.serial << kSlotBits | slot; }
+  Collider* colliderOfKey(std::uint64_t key) const {
+    return queryRecords[static_cast<std::size_t>(key & ((1u << kSlotBits) - 1))].collider;
+  }
 
  private:
-  void refreshCollider(ColliderEntry& e, bool moved, bool rehash);
+  // What a refresh re-reads besides the pose: `fields`, the shape and trigger
+  // fields (once a frame: the per-query catch-up trusts them); `rehash`, mesh
+  // and height data edited in place; `regroup`, the body and root (also done
+  // when the object's parent changed).
+  struct Reread {
+    bool fields = true;
+    bool rehash = false;
+    bool regroup = false;
+  };
+  void refreshCollider(ColliderEntry& e, bool moved, Reread what);
+  void refreshBox(ColliderEntry& e, bool shapeChanged);
   void rebuildShape(ColliderEntry& e, const ShapeDesc& d);
   void placeInBullet(ColliderEntry& e);
   void takeOutOfBullet(ColliderEntry& e);
@@ -305,7 +341,7 @@ class Scene {
   void beforeStep(float dt);
   void catchUp();
   // Refreshes the colliders and bodies on `t` and below it; `regroup`: also
-  // those that did not move (a body came or went above them).
+  // those that did not move (a body came or went above them), fields and body.
   void refreshTree(Transform& t, bool regroup);
   void linkCollider(ColliderEntry& e);
   void unlinkCollider(ColliderEntry& e);
@@ -333,6 +369,7 @@ void deliverTriggerExit(GameObject& to, Collider& other);
 void deliverCollision(GameObject& to, const Collision& c);
 
 std::uint64_t chainKey(const Transform& t);
+std::uint64_t parentKey(const Transform& t);
 
 inline btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
