@@ -47,9 +47,19 @@ void DisplayBridge::apply(const DisplayState& s) {
   if (window_.fullscreen()) {
     window_.setLogicalSize(s.screenWidth, s.screenHeight);
   } else {
-    window_.setLogicalSize(0, 0);
-    if (window_.drawableWidth() != s.screenWidth || window_.drawableHeight() != s.screenHeight)
-      window_.setSize(s.screenWidth, s.screenHeight);
+    // A resolution larger than the desktop would put part of the picture off
+    // screen: the window takes the largest size that fits with the same
+    // shape, and the game's picture is scaled into it.
+    int fitW = s.screenWidth, fitH = s.screenHeight, deskW = 0, deskH = 0;
+    if (window_.usableDesktopSize(deskW, deskH) && (fitW > deskW || fitH > deskH)) {
+      const double k = std::min(static_cast<double>(deskW) / fitW, static_cast<double>(deskH) / fitH);
+      fitW = std::max(1, static_cast<int>(fitW * k));
+      fitH = std::max(1, static_cast<int>(fitH * k));
+      window_.setLogicalSize(s.screenWidth, s.screenHeight);
+    } else {
+      window_.setLogicalSize(0, 0);
+    }
+    if (window_.drawableWidth() != fitW || window_.drawableHeight() != fitH) window_.setSize(fitW, fitH);
   }
   window_.setSwapInterval(s.vSyncCount);
   // The software cap always applies: many drivers refuse vertical sync.

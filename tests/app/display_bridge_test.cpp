@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_service.h"
 #include "support/gl_fixture.h"
+#include "support/required.h"
 #include "platform/ui/ui.h"
 #include "platform/window/frame_pacer.h"
 
@@ -67,6 +68,23 @@ TEST_F(DisplayBridgeTest, BorderlessFullScreenDrawsAtTheRequestedResolution) {
   frame(bridge);
   EXPECT_FALSE(window().fullscreen());
   EXPECT_EQ(window().drawableWidth(), 320);
+}
+
+TEST_F(DisplayBridgeTest, AWindowLargerThanTheDesktopFitsItAndScalesTheGamesPicture) {
+  int deskW = 0, deskH = 0;
+  if (!window().usableDesktopSize(deskW, deskH)) SAVIA_SKIP_OR_FAIL("the display does not tell its usable size");
+  DisplayBridge bridge(window(), pacer, false, std::nullopt);
+  bridge.start(world());
+  // Twice the desktop's width at its height: the window keeps the shape.
+  quality().setResolution(2 * deskW, deskH, FullScreenMode::Windowed);
+  frame(bridge);
+  EXPECT_LE(window().drawableWidth(), deskW);
+  EXPECT_LE(window().drawableHeight(), deskH);
+  EXPECT_NEAR(window().drawableWidth(), 2 * window().drawableHeight() * deskW / deskH, 2);
+  EXPECT_EQ(window().width(), 2 * deskW) << "the game still draws at the resolution it asked for";
+  EXPECT_TRUE(window().scaled());
+  frame(bridge);
+  EXPECT_EQ(quality().screenWidth(), 2 * deskW);
 }
 
 TEST_F(DisplayBridgeTest, WindowModeFromTheCommandLineStaysAndTheGameLearnsIt) {

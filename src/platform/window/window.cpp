@@ -150,6 +150,16 @@ void Window::setSize(int width, int height) {
   resized_ = false;  // asked for, not a user's resize
 }
 
+bool Window::usableDesktopSize(int& width, int& height) const {
+  if (!window_) return false;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect r;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+  width = r.w;
+  height = r.h;
+  return true;
+}
+
 void Window::setLogicalSize(int width, int height) {
   logicalW_ = std::max(0, width);
   logicalH_ = std::max(0, height);

@@ -48,6 +48,9 @@ class Window {
   void setFullscreen(bool borderless);
   bool fullscreen() const { return fullscreen_; }
   void setSize(int width, int height);
+  // The largest window the desktop has room for (its usable bounds, without
+  // panels); false when the display cannot say.
+  bool usableDesktopSize(int& width, int& height) const;
   // The game's resolution; 0 follows the window (the usual windowed case).
   void setLogicalSize(int width, int height);
   void setRelativeMouse(bool on);
