@@ -22,18 +22,12 @@ TEST_F(AutoplayBattleTest, TheBotsClearTheThreeWavesAndTheSummarySaysSo) {
   EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << "no error line in the battle's log";
 
   // The wave lines come in order and the completion line after the last one.
-  const char* enOrden[] = {"[INFO] Autoplay: comienza la oleada 1", "[INFO] Autoplay: oleada 1 superada",
+  ASSERT_TRUE(enOrden(r.out, {"[INFO] Autoplay: comienza la oleada 1", "[INFO] Autoplay: oleada 1 superada",
                            "[INFO] Autoplay: comienza la oleada 2", "[INFO] Autoplay: oleada 2 superada",
                            "[INFO] Autoplay: comienza la oleada 3", "[INFO] Autoplay: oleada 3 superada",
                            "[INFO] ¡Juego completado!",              "== Resumen de la batalla ==",
                            "Escena:            Zona1",               "Resultado:         ¡Juego completado!",
-                           "Oleadas superadas: 3 de 3"};
-  std::size_t desde = 0;
-  for (const char* linea : enOrden) {
-    const std::size_t at = r.out.find(linea, desde);
-    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << linea;
-    desde = at + 1;
-  }
+                           "Oleadas superadas: 3 de 3"}));
   EXPECT_EQ(r.out.find("comienza la oleada 4"), std::string::npos);
 
   std::smatch m;

@@ -50,6 +50,17 @@ RunResult E2eTest::run(const std::vector<std::string>& args, const std::vector<s
   return r;
 }
 
+::testing::AssertionResult enOrden(const std::string& out, std::initializer_list<const char*> lineas) {
+  std::size_t desde = 0;
+  for (const char* linea : lineas) {
+    const std::size_t at = out.find(linea, desde);
+    if (at == std::string::npos)
+      return ::testing::AssertionFailure() << "missing or out of order: " << linea << "\n" << out;
+    desde = at + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 const nlohmann::json* objeto(const nlohmann::json& dump, const std::string& path) {
   for (const auto& o : dump["objects"])
     if (o["path"] == path) return &o;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class E2eTest : public ::testing::Test {
  private:
   fs::path dir_;
 };
+
+// Whether every line appears in `out`, each after the one before; the
+// failure names the first missing or misplaced line and shows the output.
+::testing::AssertionResult enOrden(const std::string& out, std::initializer_list<const char*> lineas);
 
 // Dump lookups: the object of that path, and the first component of a type
 // on it. Both fail the test (and return null) when missing.

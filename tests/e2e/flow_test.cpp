@@ -30,7 +30,7 @@ TEST_F(SceneFlowTest, AnInputScriptWalksFromTheIntroThroughTheMenusAndBackToTheM
     }
   EXPECT_EQ(r.out.find("sin efecto"), std::string::npos) << "every click reached a live button\n" << r.out;
 
-  const char* enOrden[] = {
+  ASSERT_TRUE(enOrden(r.out, {
       "[INFO] [GraphicsApplier] Sistema de persistencia inicializado.",
       "[INFO] [GraphicsApplier] Escena cargada: MenuPrincipal. Aplicando configuración persistente.",
       "[INFO] [PlayerInputFixerRobust] PlayerInput listo: EntradaMenu",
@@ -41,13 +41,7 @@ TEST_F(SceneFlowTest, AnInputScriptWalksFromTheIntroThroughTheMenusAndBackToTheM
       "[INFO] Señal 1 guardada. Cargando Selección.",
       "[INFO] [GraphicsApplier] Escena cargada: EscenaSeleccionJugador. Aplicando configuración persistente.",
       "[INFO] SelectorDeJugador: Iniciado. Índice de Zona Recopilado: 1",
-      "[INFO] [GraphicsApplier] Escena cargada: MenuPrincipal. Aplicando configuración persistente."};
-  std::size_t desde = 0;
-  for (const char* linea : enOrden) {
-    const std::size_t at = r.out.find(linea, desde);
-    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << linea << "\n" << r.out;
-    desde = at + 1;
-  }
+      "[INFO] [GraphicsApplier] Escena cargada: MenuPrincipal. Aplicando configuración persistente."}));
 
   // Back in the main menu with a menu of its own (the first ended in the
   // selection), closed, and the run's time going again.
@@ -99,7 +93,7 @@ TEST_F(AutoplayFlowTest, ClicksFromTheIntroThroughTheZoneMenuIntoTheSelection) {
   RunResult r = run({"--headless", "--assets", assets.string(), "--autoplay", "--zone", "5", "--dt", "0.05"});
   ASSERT_EQ(r.exit, 0) << r.err << r.out;
   EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out;
-  const char* enOrden[] = {"[INFO] Autoplay: escena Intro",
+  ASSERT_TRUE(enOrden(r.out, {"[INFO] Autoplay: escena Intro",
                            "[INFO] Autoplay: escena Portada",
                            "[INFO] Autoplay: escena MenuPrincipal",
                            "[INFO] Autoplay: pulsa MenuZonas/BotonJugar",
@@ -112,34 +106,19 @@ TEST_F(AutoplayFlowTest, ClicksFromTheIntroThroughTheZoneMenuIntoTheSelection) {
                            "Recorrido:         Intro → Portada → MenuPrincipal → EscenaSeleccionJugador",
                            "Zona y héroe:      zona 5, opción 0",
                            "Resultado:         el recorrido se detuvo (ver el aviso de Autoplay)",
-                           "Escena final:      no"};
-  std::size_t desde = 0;
-  for (const char* linea : enOrden) {
-    const std::size_t at = r.out.find(linea, desde);
-    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << linea << "\n" << r.out;
-    desde = at + 1;
-  }
+                           "Escena final:      no"}));
   EXPECT_EQ(r.out.find("Autoplay: pulsa", r.out.find("Autoplay: escena EscenaSeleccionJugador")), std::string::npos)
       << "the zone menu's last frame in the selection is left alone";
 }
 
 const fs::path kSeleccionDePrueba = fs::path(SAVIA_TEST_DATA_DIR) / "flow" / "SeleccionDePrueba.json";
 
-void enOrden(const std::string& texto, const std::vector<std::string>& lineas) {
-  std::size_t desde = 0;
-  for (const std::string& linea : lineas) {
-    const std::size_t at = texto.find(linea, desde);
-    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << linea << "\n" << texto;
-    desde = at + 1;
-  }
-}
-
 TEST_F(AutoplayFlowTest, PlaysZoneOneFromTheIntroToTheClosingScene) {
   const fs::path assets = assetsConSeleccion(slurp(kSeleccionDePrueba));
   RunResult r = run({"--headless", "--assets", assets.string(), "--autoplay", "--dt", "0.05", "--seed", "1"});
   ASSERT_EQ(r.exit, 0) << r.err << r.out.substr(0, 3000);
   EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out;
-  enOrden(r.out, {"[INFO] Autoplay: escena Intro", "[INFO] Autoplay: escena Portada", "[INFO] Autoplay: escena MenuPrincipal",
+  EXPECT_TRUE(enOrden(r.out, {"[INFO] Autoplay: escena Intro", "[INFO] Autoplay: escena Portada", "[INFO] Autoplay: escena MenuPrincipal",
                   "[INFO] Autoplay: pulsa MenuZonas/BotonJugar", "[INFO] Autoplay: pulsa MenuZonas/Zonas/Pagina1/Zona1",
                   "[INFO] Señal 1 guardada. Cargando Selección.", "[INFO] Autoplay: escena EscenaSeleccionJugador",
                   "[INFO] Autoplay: pulsa Botones/Opcion0", "[INFO] Autoplay: pulsa Botones/Empezar",
@@ -149,7 +128,7 @@ TEST_F(AutoplayFlowTest, PlaysZoneOneFromTheIntroToTheClosingScene) {
                   "[INFO] Autoplay: pulsa E para ir a la escena final", "[INFO] Autoplay: escena Final",
                   "Recorrido:         Intro → Portada → MenuPrincipal → EscenaSeleccionJugador → Zona1 → Final",
                   "Zona y héroe:      zona 1, opción 0", "Escena:            Zona1",
-                  "Resultado:         ¡Juego completado!", "Oleadas superadas: 3 de 3", "Escena final:      sí"});
+                  "Resultado:         ¡Juego completado!", "Oleadas superadas: 3 de 3", "Escena final:      sí"}));
   EXPECT_EQ(r.out.find("Autoplay: pulsa", r.out.find("Autoplay: escena Final")), std::string::npos)
       << "nothing is clicked in the closing scene";
 }
@@ -158,9 +137,9 @@ TEST_F(AutoplayFlowTest, AHeroOptionTheSelectionLacksStopsTheFlowThere) {
   const fs::path assets = assetsConSeleccion(slurp(kSeleccionDePrueba));
   RunResult r = run({"--headless", "--assets", assets.string(), "--autoplay", "--hero", "6", "--dt", "0.05"});
   ASSERT_EQ(r.exit, 0) << r.err;
-  enOrden(r.out, {"[INFO] Autoplay: escena EscenaSeleccionJugador",
+  EXPECT_TRUE(enOrden(r.out, {"[INFO] Autoplay: escena EscenaSeleccionJugador",
                   "[WARN] Autoplay: la selección tiene 6 opciones de héroe; no hay opción 6",
-                  "Resultado:         el recorrido se detuvo (ver el aviso de Autoplay)"});
+                  "Resultado:         el recorrido se detuvo (ver el aviso de Autoplay)"}));
 }
 
 struct CasoDeZona {
