@@ -54,6 +54,10 @@ const char* vorbisErrorText(int e) {
 
 // Rates past this are no sound file's (and would not fit the mixer's int).
 constexpr std::uint32_t kMaxSampleRate = 384000;
+// Room for the OGG decoder's set-up, doubled from the first to the last
+// size until a file's codebooks fit.
+constexpr std::size_t kVorbisArenaStart = std::size_t{1} << 18;
+constexpr std::size_t kVorbisArenaMax = std::size_t{1} << 26;
 
 // Ogg's page checksum (CRC-32, polynomial 0x04c11db7, no reflection).
 std::uint32_t oggCrc(const std::uint8_t* data, std::size_t n) {
@@ -196,8 +200,18 @@ std::shared_ptr<AudioClip> AudioClip::decodeOgg(std::span<const std::uint8_t> b,
     error = fmt::format("{}: the OGG file is too large", name);
     return nullptr;
   }
+  // The decoder's memory comes from an arena we own: stb_vorbis does not give
+  // back everything it took when a damaged header fails half way through its
+  // set-up. The arena grows until the set-up fits (or the file is refused).
+  std::vector<char> arena;
   int code = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &code, nullptr);
+  stb_vorbis* v = nullptr;
+  for (std::size_t size = kVorbisArenaStart; size <= kVorbisArenaMax && !v; size *= 2) {
+    arena.assign(size, 0);
+    stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+    v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &code, &alloc);
+    if (!v && code != VORBIS_outofmem) break;
+  }
   if (!v) {
     error = fmt::format("{}: {}", name, vorbisErrorText(code));
     return nullptr;

@@ -131,6 +131,9 @@ TEST_F(MalformedFileTest, EachFileGivesItsErrorWithFileLineColumnAndPointer) {
       // Sounds whose numbers do not fit.
       {Kind::Sound, "ogg-sample-rate-beyond-range.ogg", " the OGG sample rate 4294967295 is not valid"},
       {Kind::Sound, "wav-sample-rate-zero.wav", " the WAV sample rate 0 is not valid"},
+      // Found by fuzzing: a damaged set-up header the decoder gave up on half
+      // way, keeping what it had taken (the sanitized build's leak check).
+      {Kind::Sound, "ogg-failed-setup-would-leak.ogg", " invalid Vorbis setup header"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(kindName(c.kind)) + " " + c.file);
