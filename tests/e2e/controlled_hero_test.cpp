@@ -186,7 +186,7 @@ TEST_F(ControlledHeroTest, TheKeysWalkJumpFireReloadSwitchGlideThrowAndPause) {
   EXPECT_TRUE(habilitado(d, camaraLejanaDe(nuevo), "Camera"));
   EXPECT_FALSE(habilitado(d, nuevo + "/Camara", "Camera"));
 
-  // F toggles the glide, E throws the hero's bomb, Escape pauses the game.
+  // F toggles the glide, G throws the hero's bomb, Escape pauses the game.
   EXPECT_EQ(campos(d, nuevo, "VornakShoot")["deseaPlanearBoton"], false);
   hasta(205);
   EXPECT_EQ(campos(estado(), nuevo, "VornakShoot")["deseaPlanearBoton"], true);
