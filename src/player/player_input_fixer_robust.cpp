@@ -114,7 +114,15 @@ Routine PlayerInputFixerRobust::EnsurePlayerInputReadyRoutine() {
     co_await EjecutarCicloReinicio();
 
     const PlayerInput* entrada = playerInput.get();
-    if (entrada && EstaListo(*entrada)) {
+    if (!entrada) {
+      // It went with its scene mid-cycle (the player moved on): not a failed
+      // attempt. The next scene's input is the one to look after, once that
+      // scene has placed its heroes.
+      jugador = {};
+      co_await seconds(esperaEntreCiclos);
+      continue;
+    }
+    if (EstaListo(*entrada)) {
       listo = true;
       world().log().info("[PlayerInputFixerRobust] PlayerInput listo: {0}", entrada->gameObject().name());
       break;

@@ -38,6 +38,10 @@ class AutoplayZonaTest : public WorldTest {
     WorldTest::SetUp();
     autoplay = &world().service<Autoplay>();
     ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Zona1"));
+    // The zone opens under its loading cover, with game time standing still.
+    frames(1, kDt);
+    for (int i = 0; i < 200 && world().timeScale() == 0; ++i) frames(1, kDt);
+    ASSERT_NE(world().timeScale(), 0) << "the cover lifts";
   }
   SaludEntidad& salud(const char* heroe) { return *world().find(heroe, true)->getComponent<SaludEntidad>(); }
   PostMuerteHandler& revivir(const char* heroe) {

@@ -66,10 +66,10 @@ TEST_F(DocsExamplesTest, TheInputScriptExampleClicksAndActsOnWhatExists) {
   const std::string script = exampleAfter(doc, "## Input scripts");
   ASSERT_FALSE(script.empty());
   std::ofstream(dir / "script.json") << script;
-  const std::string command = "savia --headless --scene Zona1 --frames 70 --input SCRIPT.json";
+  const std::string command = "savia --headless --scene Zona1 --frames 190 --input SCRIPT.json";
   ASSERT_NE(doc.find(command), std::string::npos) << "the doc names the command it was written for";
   std::string out;
-  ASSERT_EQ(run("--headless --scene Zona1 --frames 70 --input " + quote((dir / "script.json").string()), out), 0) << out;
+  ASSERT_EQ(run("--headless --scene Zona1 --frames 190 --input " + quote((dir / "script.json").string()), out), 0) << out;
   EXPECT_EQ(out.find("[ERROR]"), std::string::npos) << out;
   EXPECT_EQ(out.find("sin efecto"), std::string::npos) << out;
   EXPECT_EQ(out.find("no tuvo efecto"), std::string::npos) << out;

@@ -12,6 +12,8 @@ namespace {
 // Fixed seed and a coarse frame time keep the whole battle to a few seconds
 // of wall time; the bound on game time is generous on purpose.
 constexpr const char* kLimite = "600";
+// The zone opens under its loading cover for this many seconds.
+constexpr double kPortada = 2;
 
 class AutoplayBattleTest : public E2eTest {};
 
@@ -40,7 +42,8 @@ TEST_F(AutoplayBattleTest, TheBotsClearTheThreeWavesAndTheSummarySaysSo) {
   // by itself, 2 s after completion, well before the bound.
   EXPECT_GT(tiempo, 20.0);
   EXPECT_LT(tiempo, 400.0);
-  EXPECT_NEAR(std::stod(m[2]) * 0.05, tiempo, 0.06);
+  // The loading cover's frames go by with game time standing still.
+  EXPECT_NEAR(std::stod(m[2]) * 0.05 - kPortada, tiempo, 0.06);
 }
 
 TEST_F(AutoplayBattleTest, TheZoneOneBattleHasItsDirectorAndThreeHeroes) {
@@ -54,11 +57,12 @@ TEST_F(AutoplayBattleTest, TheZoneOneBattleHasItsDirectorAndThreeHeroes) {
 }
 
 TEST_F(AutoplayBattleTest, ABattleCutShortByTheBoundIsReportedUnfinished) {
-  RunResult r = run({"--headless", "--scene", "Zona1", "--autoplay", "--dt", "0.05", "--seconds", "4"});
+  // 6 s of frames: the 2 s under the cover, then 4 s of battle.
+  RunResult r = run({"--headless", "--scene", "Zona1", "--autoplay", "--dt", "0.05", "--seconds", "6"});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("Resultado:         sin terminar (se acabó el tiempo)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Oleadas superadas: 0 de 3"), std::string::npos);
-  EXPECT_NE(r.out.find("Tiempo de juego:   4.0 s (80 fotogramas)"), std::string::npos);
+  EXPECT_NE(r.out.find("Tiempo de juego:   4.0 s (120 fotogramas)"), std::string::npos) << r.out;
 }
 
 TEST_F(AutoplayBattleTest, ASceneWithoutABattleEndsAtOnceWithAWarning) {

@@ -23,6 +23,7 @@ namespace {
 using nlohmann::json;
 
 constexpr float kDt = 1.f / 30.f;
+constexpr long kPortada = 60;  // frames under the zone's loading cover
 
 // Zone 1's player side is the default team, spawned at "Aparicion": its
 // heroes, HUDs, far cameras and manager live under the clone's root.
@@ -60,9 +61,10 @@ class ControlledHeroTest : public E2eTest {
   }
 
   World& world() { return *world_; }
-  // Runs up to and including that frame of the script.
+  // Runs up to and including that frame of the battle, counted from the end
+  // of the zone's 2 s loading cover (the script's frames count from the start).
   void hasta(long frame) {
-    while (world_->time().frameCount < frame) world_->step(kDt);
+    while (world_->time().frameCount < kPortada + frame) world_->step(kDt);
   }
   json estado() { return dumpWorld(*world_); }
 
@@ -186,7 +188,7 @@ TEST_F(ControlledHeroTest, TheKeysWalkJumpFireReloadSwitchGlideThrowAndPause) {
   EXPECT_TRUE(habilitado(d, camaraLejanaDe(nuevo), "Camera"));
   EXPECT_FALSE(habilitado(d, nuevo + "/Camara", "Camera"));
 
-  // F toggles the glide, E throws the hero's bomb, Escape pauses the game.
+  // F toggles the glide, G throws the hero's bomb, Escape pauses the game.
   EXPECT_EQ(campos(d, nuevo, "VornakShoot")["deseaPlanearBoton"], false);
   hasta(205);
   EXPECT_EQ(campos(estado(), nuevo, "VornakShoot")["deseaPlanearBoton"], true);
@@ -218,8 +220,8 @@ TEST_F(ControlledHeroTest, TheScriptAndTheDumpWorkThroughTheCommandLine) {
     EXPECT_EQ(r.out.find("[ERROR]"), std::string::npos) << r.out.substr(0, 2000);
     return json::parse(slurp(dump));
   };
-  const json antes = correr("5", "antes.json");
-  const json despues = correr("192", "despues.json");
+  const json antes = correr(std::to_string(kPortada + 5), "antes.json");
+  const json despues = correr(std::to_string(kPortada + 192), "despues.json");
   const std::string heroe = jugadorActual(antes);
   ASSERT_FALSE(heroe.empty());
   EXPECT_GT(glm::length(posicion(despues, heroe) - posicion(antes, heroe)), 2.0f) << "the hero walked";

@@ -33,15 +33,16 @@ namespace {
 struct Opcion {
   const char* plantilla;
   int heroes;  // objects named "Heroe1", "Heroe2"... in the clone
+  const char* lider;  // the fall notice's name for the hero the player starts with
 };
 
 void PrintTo(const Opcion& o, std::ostream* os) { *os << o.plantilla; }
 
 // In the selection order: the selector's prefabsDeJuego lists them so.
 const Opcion kOpciones[] = {
-    {"templates/heroes/VornakYBrote.json", 2}, {"templates/heroes/Skrit.json", 1},
-    {"templates/heroes/Durvik.json", 1},       {"templates/heroes/Rushback.json", 1},
-    {"templates/heroes/Lumelle.json", 1},      {"templates/heroes/Equipo.json", 3},
+    {"templates/heroes/VornakYBrote.json", 2, "Vornak"}, {"templates/heroes/Skrit.json", 1, "Skrit"},
+    {"templates/heroes/Durvik.json", 1, "Durvik"},       {"templates/heroes/Rushback.json", 1, "Rushback"},
+    {"templates/heroes/Lumelle.json", 1, "Lumelle"},     {"templates/heroes/Equipo.json", 3, "Skrit"},
 };
 
 // A village square in miniature: walkable ground, the sun, the spawn point
@@ -178,6 +179,7 @@ TEST_P(OpcionDeHeroe, AFallenLeadComesBackByItsReviveButton) {
   ASSERT_NE(salud, nullptr);
   PostMuerteHandler* revivir = revivirDe(lider);
   ASSERT_NE(revivir, nullptr) << "no revive point watches " << lider.path();
+  EXPECT_EQ(revivir->nombreHeroe, GetParam().lider) << "the notice names the hero, not its object";
   ASSERT_TRUE(revivir->botonRevivir);
   EXPECT_FALSE(revivir->botonRevivir->gameObject().activeInHierarchy()) << "the button shows only while the hero is down";
 
@@ -321,10 +323,22 @@ const Tecla kTeclas[] = {
     {"templates/heroes/Skrit.json", "E", nullptr},
     {"templates/heroes/Durvik.json", "Q", "Nodrinmine(Clone)"},
     {"templates/heroes/Rushback.json", "Q", nullptr},
-    {"templates/heroes/Equipo.json", "E", "Bomba(Clone)"},
+    {"templates/heroes/Equipo.json", "G", "Bomba(Clone)"},
 };
 
 class TeclasTest : public OpcionDeHeroe {};
+
+// E is the revive key: held by a fallen hero it must never throw a bomb.
+TEST_F(TeclasTest, TheTeamThrowsNoBombOnE) {
+  ASSERT_NE(aparecer("templates/heroes/Equipo.json"), nullptr);
+  frames(30);
+  world().service<Input>().keyEvent("E", true);
+  frames(60);
+  world().service<Input>().keyEvent("E", false);
+  frames(10);
+  EXPECT_EQ(world().find("Bomba(Clone)"), nullptr);
+  sinErrores();
+}
 
 TEST_F(TeclasTest, EveryAbilityKeyActsOnTheControlledHero) {
   for (const Tecla& t : kTeclas) {

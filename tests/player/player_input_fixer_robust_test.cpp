@@ -98,6 +98,21 @@ TEST_F(PlayerInputFixerRobustTest, AComponentReadyAfterTheFirstCycleEndsTheRouti
   EXPECT_EQ(f.jugador.get(), &entrada.gameObject());
 }
 
+// The player moving on mid-cycle takes the input with its scene: that is no
+// failed attempt, and the next scene's input is looked after instead.
+TEST_F(PlayerInputFixerRobustTest, AnInputGoneMidCycleIsNoFailureAndTheNextOneIsRecovered) {
+  PlayerInput& primera = heroe("Menu");
+  fijador();
+  world().step(kDt);
+  world().destroy(primera.gameObject());
+  correr(0.5);
+  heroe("Heroe");
+  correr(5);
+  const std::vector<double> listos = tiemposDe(std::string(kListo) + "Heroe");
+  EXPECT_EQ(listos.size(), 1u);
+  EXPECT_EQ(lineas.size(), listos.size()) << "no warning, no error: " << (lineas.empty() ? "" : lineas.front().texto);
+}
+
 TEST_F(PlayerInputFixerRobustTest, WithoutDevicesOrSchemeEveryAttemptFailsNumberedThenTheError) {
   PlayerInput& entrada = heroe("Heroe", "");
   fijador();
