@@ -22,9 +22,9 @@ void LateReferences::addToTemplate(std::vector<LateReference> references) { add(
 void LateReferences::add(std::vector<LateReference> references, bool passesToCopies) {
   const double warnAt = world().time().unscaledTime + kAvisoTrasSegundos;
   for (LateReference& r : references) {
-    // A scene's own {"find"} on a template instance's field overrides the
-    // one the template gave it.
-    if (!passesToCopies && passingToCopies_ > 0)
+    // A file's own {"find"} on the field of a template instance in it
+    // overrides the one the template gave it.
+    if (passingToCopies_ > 0)
       std::erase_if(pending_, [&](const Pending& p) {
         const bool overridden = p.passesToCopies && p.owner.get() == r.owner && p.reference.path == r.path;
         if (overridden) --passingToCopies_;

@@ -365,6 +365,17 @@ TEST_F(TemplateLateReferenceTest, AnInstanceInASceneFileWaitsAndTheSceneMayOverr
   EXPECT_EQ(arma->objeto.get(), hijo(equipo, "Heroe2"));
   EXPECT_EQ(arma->jugador1.get(), &hijo(equipo, "Heroe1")->transform());
   EXPECT_EQ(pendientes(), 0u);
+
+  // The same inside another template: its clones wait with the override.
+  archivo("templates/Soporte.json", R"({"name": "Soporte", "children": [{"template": "templates/Arma.json",
+    "components": [{"type": "PruebaBuscaHeroe", "fields": {"objeto": {"find": "Heroe2"}}}]}]})");
+  GameObject& soporte = clonar("templates/Soporte.json");
+  PruebaBuscaHeroe* copia = hijo(soporte, "Arma")->getComponent<PruebaBuscaHeroe>();
+  EXPECT_EQ(pendientes(), 2u);
+  frames(1);
+  EXPECT_EQ(copia->objeto.get(), hijo(equipo, "Heroe2"));
+  EXPECT_EQ(copia->jugador1.get(), &hijo(equipo, "Heroe1")->transform());
+  EXPECT_EQ(pendientes(), 0u);
 }
 
 }  // namespace
