@@ -13,6 +13,8 @@
 #include "platform/data/asset_store.h"
 #include "platform/data/scene_loader.h"
 #include "platform/scene/scene_service.h"
+#include "player/aparicion_jugador_elegido.h"
+#include "player/selector_de_jugador.h"
 
 namespace savia {
 namespace {
@@ -32,9 +34,61 @@ std::vector<std::string> jsonFilesUnder(const fs::path& base, const fs::path& di
   return out;
 }
 
+// Calls `visit` on `object` and every object below it.
+template <class F>
+void forEachInTree(GameObject& object, const F& visit) {
+  visit(object);
+  for (Transform* child : object.transform().children()) forEachInTree(child->gameObject(), visit);
+}
+
+// What a battle scene needs for the selector to spawn the chosen hero in it:
+// exactly one spawn point named `punto`, and the spawn of a battle entered
+// without the selector. Returns the problem, or "" when the scene is fit.
+std::string battleSceneProblem(World& world, const fs::path& file, const std::string& punto) {
+  SceneLoadResult loaded = loadSceneFile(world, file);
+  if (!loaded.ok)
+    return "it does not load: " + (loaded.errors.empty() ? std::string("no reason given") : loaded.errors.front());
+  int puntos = 0;
+  bool aparicion = false;
+  for (GameObject* root : loaded.roots)
+    forEachInTree(*root, [&](GameObject& o) {
+      if (o.name() == punto) ++puntos;
+      if (o.getComponent<AparicionJugadorElegido>()) aparicion = true;
+    });
+  for (GameObject* root : loaded.roots) world.discardDetached(*root);
+  if (puntos != 1)
+    return fmt::format("it holds {} objects named \"{}\" (the spawn point), it needs exactly one", puntos, punto);
+  if (!aparicion) return "it has no \"AparicionJugadorElegido\", so a restart or a direct load spawns no hero";
+  return "";
+}
+
+// Every zone entry of each hero selector among `roots` must name a battle
+// scene the selector can spawn the chosen hero in.
+void checkSelectors(World& world, const fs::path& file, const std::vector<GameObject*>& roots, CheckReport& report) {
+  std::vector<SelectorDeJugador*> selectors;
+  for (GameObject* root : roots)
+    forEachInTree(*root, [&](GameObject& o) {
+      for (SelectorDeJugador* s : o.getComponents<SelectorDeJugador>()) selectors.push_back(s);
+    });
+  for (SelectorDeJugador* selector : selectors)
+    for (std::size_t i = 0; i < selector->escenasFinales.size(); ++i) {
+      const std::string& escena = selector->escenasFinales[i];
+      const std::string where = fmt::format("{}: \"SelectorDeJugador\" on \"{}\": escenasFinales[{}] (zone {}) \"{}\"",
+                                            file.generic_string(), selector->gameObject().name(), i, i + 1, escena);
+      auto battle = world.service<SceneService>().resolveScene(escena);
+      if (escena.empty() || !battle) {
+        report.errors.push_back(where + ": no such scene");
+        continue;
+      }
+      if (std::string problem = battleSceneProblem(world, *battle, selector->nombrePuntoAparicion); !problem.empty())
+        report.errors.push_back(fmt::format("{}: {}", where, problem));
+    }
+}
+
 void checkScene(World& world, const fs::path& file, CheckReport& report) {
   ++report.scenes;
   SceneLoadResult loaded = loadSceneFile(world, file);
+  checkSelectors(world, file, loaded.roots, report);
   for (GameObject* root : loaded.roots) world.discardDetached(*root);
   report.errors.insert(report.errors.end(), loaded.errors.begin(), loaded.errors.end());
 }

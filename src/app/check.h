@@ -18,7 +18,10 @@ struct CheckReport {
 
 // Checks the scene `target` (a name or a path, as for --scene), or with "all"
 // every scene under the assets folder's scenes/ and every template under its
-// templates/. Nothing enters the world and no component code runs.
+// templates/. Each `SelectorDeJugador` of a scene checked also has every
+// `escenasFinales` entry vetted: the scene exists and holds exactly one object
+// named `nombrePuntoAparicion` and an `AparicionJugadorElegido`. Nothing
+// enters the world and no component code runs.
 CheckReport checkAssets(World& world, const std::string& target);
 
 // Runs the check the command line asks for: prints every error and a summary

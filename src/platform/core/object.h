@@ -48,6 +48,8 @@ class GameObject {
   // Destroyed this frame: it still answers until the end of the frame.
   bool isDestroyed() const { return destroyPending_; }
   bool inScene() const { return inWorld_ && !prototype_; }
+  // Part of a template the world keeps to clone (never in a scene).
+  bool isTemplatePrototype() const { return prototype_; }
   // Kept (with its children) when a scene is replaced.
   void dontDestroyOnLoad();
   bool survivesSceneLoad() const { return survives_; }

@@ -447,6 +447,7 @@ GameObject& World::cloneDetached(GameObject& source) {
   GameObject& root = cloneTree(source, ctx);
   for (auto& [from, to] : ctx.components)
     for (auto& f : from->type().fields) f->copy(to, from, ctx);
+  treeCloned.emit(ctx);
   return root;
 }
 

@@ -16,12 +16,14 @@
 #include "platform/core/random.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/service.h"
+#include "platform/core/signal.h"
 #include "platform/core/time.h"
 #include "platform/core/transform_journal.h"
 
 namespace savia {
 
 struct Template;
+class CloneContext;
 
 struct WorldOptions {
   std::filesystem::path assetsDir;   // empty: the built-in assets folder
@@ -145,6 +147,10 @@ class World {
   void enter(GameObject& root, Transform* parent = nullptr);
   // A detached copy of a tree, references inside it remapped to the copy.
   GameObject& cloneDetached(GameObject& source);
+  // Raised by cloneDetached once a copy's fields are set (a run-time clone or
+  // a template instance in a file), with each source object and component
+  // paired with its copy.
+  Signal<const CloneContext&> treeCloned;
   // Discards a detached tree that never entered the scene.
   void discardDetached(GameObject& root);
   // Template prototypes: detached trees the world keeps (never in a scene).

@@ -27,7 +27,7 @@ void LoadContext::addLateReference(const std::string& pointer, void* slotAddress
   // fields; a place that path cannot reach (a level call's argument, a file
   // without components) cannot hold one.
   if (!lateAllowed_)
-    return error(pointer, "a late reference {\"find\": \"Name\"} belongs in a scene file; a template refers inside itself with {\"ref\": \"id\"}");
+    return error(pointer, "a late reference {\"find\": \"Name\"} belongs in a scene or template file");
   const std::string prefix = fieldsPointer_ + "/";
   if (fieldsOwner_ && pointer.starts_with(prefix)) {
     reference.path = pointer.substr(prefix.size());

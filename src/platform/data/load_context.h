@@ -56,8 +56,7 @@ class LoadContext {
   // "file:line:column: /json/pointer", where a value of the file is.
   std::string where(const std::string& pointer) const;
 
-  // Scene files may hold late references; other files (templates, whose
-  // clones copy their fields as they are) may not.
+  // Scene and template files may hold late references; other data files may not.
   void allowLateReferences() { lateAllowed_ = true; }
   // The component whose fields are being read (at `fieldsPointer`), or null.
   void readingFields(Component* owner, std::string fieldsPointer);

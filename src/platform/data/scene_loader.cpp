@@ -335,6 +335,7 @@ TemplateLoadResult loadTemplateFile(World& world, const std::filesystem::path& f
   json doc;
   if (!parseDataText(text, file, doc, error)) return {nullptr, {error}};
   LoadContext ctx(world, file, JsonLocator(text));
+  ctx.allowLateReferences();  // filled in each scene a copy enters
   ObjectBuilder builder(ctx);
   GameObject* root = nullptr;
   guarded(ctx, [&] {
@@ -345,6 +346,7 @@ TemplateLoadResult loadTemplateFile(World& world, const std::filesystem::path& f
     if (root) world.discardDetached(*root);
     return {nullptr, ctx.errors()};
   }
+  if (!ctx.lateReferences().empty()) world.service<LateReferences>().addToTemplate(ctx.takeLateReferences());
   return {root, {}};
 }
 

@@ -222,9 +222,15 @@ struct MalaReferencia {
 };
 
 TEST_F(LateReferenceTest, MalformedLateReferencesAreErrorsOfTheFile) {
-  const std::string plantilla = (tempDir() / "assets" / "templates" / "ConFind.json").string();
-  archivo("templates/ConFind.json",
-          R"({"name": "T", "components": [{"type": "PruebaBuscaHeroe", "fields": {"objeto": {"find": "Heroe1"}}}]})");
+  auto plantilla = [&](const std::string& nombre) {
+    return (tempDir() / "assets" / "templates" / (nombre + ".json")).string();
+  };
+  archivo("templates/SinNombre.json",
+          R"({"name": "T", "components": [{"type": "PruebaBuscaHeroe", "fields": {"objeto": {"find": ""}}}]})");
+  archivo("templates/Numero.json",
+          R"({"name": "T", "components": [{"type": "PruebaBuscaHeroe", "fields": {"numero": {"find": "Heroe1"}}}]})");
+  archivo("templates/Llamada.json", R"({"name": "T", "id": "t", "components": [{"type": "PruebaBuscaHeroe"}], "children": [
+    {"name": "B", "components": [{"type": "UiButton", "fields": {"onClick": [{"target": {"ref": "t"}, "operation": "Seguir", "argument": {"find": "Heroe1"}}]}}]}]})");
   auto escena = [](const std::string& campos) {
     return R"({"objects": [{"id": "j", "name": "J", "components": [{"type": "PruebaBuscaHeroe", "fields": )" + campos +
            "}]}]}";
@@ -251,14 +257,124 @@ TEST_F(LateReferenceTest, MalformedLateReferencesAreErrorsOfTheFile) {
            {"target": {"ref": "j"}, "operation": "Seguir", "argument": {"find": "Heroe1"}}]}}]}]})",
        "mal.json:3:72: /objects/1/components/0/fields/onClick/0/argument: a late reference {\"find\": \"Name\"} fills a "
        "reference field of a component (or an entry of a list or record in one); it cannot stand here"},
-      {"a template file", R"({"objects": [{"name": "X", "template": "templates/ConFind.json"}]})",
-       "mal.json:1:40: /objects/0/template: " + plantilla +
-           ":1:80: /components/0/fields/objeto: a late reference {\"find\": \"Name\"} belongs in a scene file; a "
-           "template refers inside itself with {\"ref\": \"id\"}"},
+      // A template file holds them under the same rules as a scene.
+      {"an empty name in a template file", R"({"objects": [{"name": "X", "template": "templates/SinNombre.json"}]})",
+       "mal.json:1:40: /objects/0/template: " + plantilla("SinNombre") +
+           ":1:89: /components/0/fields/objeto/find: expected the name of the object to find, got a text"},
+      {"not a reference field in a template file", R"({"objects": [{"name": "X", "template": "templates/Numero.json"}]})",
+       "mal.json:1:40: /objects/0/template: " + plantilla("Numero") +
+           ":1:80: /components/0/fields/numero: expected a whole number, got an object"},
+      {"a level call's argument in a template file", R"({"objects": [{"name": "X", "template": "templates/Llamada.json"}]})",
+       "mal.json:1:40: /objects/0/template: " + plantilla("Llamada") +
+           ":2:138: /children/0/components/0/fields/onClick/0/argument: a late reference {\"find\": \"Name\"} fills a "
+           "reference field of a component (or an entry of a list or record in one); it cannot stand here"},
   };
   for (const MalaReferencia& c : casos) {
     EXPECT_EQ(errores(c.texto), std::vector<std::string>{c.error}) << c.caso;
   }
+  EXPECT_EQ(pendientes(), 0u);
+}
+
+
+// A hero option's template names the scene's own objects (its sun, say),
+// which only the scene it is cloned into has.
+class TemplateLateReferenceTest : public LateReferenceTest {
+ public:
+  void SetUp() override {
+    LateReferenceTest::SetUp();
+    archivo("templates/Opcion.json", R"({"name": "Opcion", "children": [
+      {"name": "Arma", "components": [{"type": "PruebaBuscaHeroe", "fields": {
+        "objeto": {"find": "Heroe1"}, "heroe": {"find": "Heroe2"}, "jugadores": [{"find": "Heroe1"}, null]}}]}]})");
+  }
+  GameObject& clonar(const std::string& relativo) {
+    std::vector<std::string> errores;
+    GameObject* proto = world().service<AssetStore>().loadTemplate(relativo, errores);
+    EXPECT_TRUE(errores.empty()) << ::testing::PrintToString(errores);
+    Template t{proto->handle(), relativo, true};
+    return *world().instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));
+  }
+  static PruebaBuscaHeroe* arma(GameObject& opcion) { return hijo(opcion, "Arma")->getComponent<PruebaBuscaHeroe>(); }
+};
+
+TEST_F(TemplateLateReferenceTest, ACloneFillsFromWhatIsAlreadyThereOrFromWhatEntersLater) {
+  archivo("scenes/Pradera.json", R"({"objects": [{"name": "Suelo"}]})");
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Pradera"));
+  GameObject& equipo = clonarEquipo();
+  frames(1);
+  // Already in the world when the clone is made: filled at the end of that frame.
+  GameObject& primera = clonar("templates/Opcion.json");
+  PruebaBuscaHeroe* a = arma(primera);
+  EXPECT_FALSE(a->objeto) << "nothing is filled before the frame ends";
+  frames(1);
+  EXPECT_EQ(a->objeto.get(), hijo(equipo, "Heroe1"));
+  EXPECT_EQ(a->heroe.get(), hijo(equipo, "Heroe2")->getComponent<PruebaHeroe>());
+  ASSERT_EQ(a->jugadores.size(), 2u);
+  EXPECT_EQ(a->jugadores[0].get(), &hijo(equipo, "Heroe1")->transform());
+  EXPECT_FALSE(a->jugadores[1]);
+  EXPECT_EQ(pendientes(), 0u);
+
+  // Every clone waits on its own; the template itself never fills.
+  archivo("scenes/Vacia.json", R"({"objects": []})");
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Vacia"));
+  GameObject& segunda = clonar("templates/Opcion.json");
+  PruebaBuscaHeroe* b = arma(segunda);
+  frames(3);
+  EXPECT_FALSE(b->objeto);
+  EXPECT_EQ(pendientes(), 3u);
+  GameObject& otroEquipo = clonarEquipo();
+  frames(1);
+  EXPECT_EQ(b->objeto.get(), hijo(otroEquipo, "Heroe1"));
+  EXPECT_EQ(b->heroe.get(), hijo(otroEquipo, "Heroe2")->getComponent<PruebaHeroe>());
+  std::vector<std::string> errores;
+  GameObject* proto = world().service<AssetStore>().loadTemplate("templates/Opcion.json", errores);
+  EXPECT_FALSE(hijo(*proto, "Arma")->getComponent<PruebaBuscaHeroe>()->objeto);
+  EXPECT_EQ(pendientes(), 0u);
+}
+
+TEST_F(TemplateLateReferenceTest, TheWarningCountsFromTheCloneNotFromTheScene) {
+  archivo("scenes/Pradera.json", R"({"objects": [{"name": "Suelo"}]})");
+  ASSERT_TRUE(world().service<SceneService>().loadSceneNow("Pradera"));
+  frames(60, 0.05f);  // 3 s into the scene
+  GameObject& opcion = clonar("templates/Opcion.json");
+  frames(80, 0.05f);  // 7 s into the scene, 4 s after the clone
+  EXPECT_FALSE(world().log().hasCaptured("sigue vacío"));
+  frames(21, 0.05f);  // 5.05 s after the clone
+  const std::string esperado = "Opcion.json:3:19: /children/0/components/0/fields/objeto: el campo \"objeto\" de "
+                               "\"PruebaBuscaHeroe\" en \"Opcion(Clone)/Arma\" sigue vacío 5 s después de instanciar su "
+                               "plantilla: ningún objeto \"Heroe1\" que lo llene entró en la escena";
+  std::string avisos;
+  for (const LogLine& l : world().log().captured()) avisos += l.text + "\n";
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, esperado), 1) << avisos;
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "sigue vacío"), 3) << "one per field";
+  frames(100, 0.05f);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "sigue vacío"), 3) << "warned once";
+  GameObject& equipo = clonarEquipo();
+  frames(1);
+  EXPECT_EQ(arma(opcion)->objeto.get(), hijo(equipo, "Heroe1")) << "it keeps waiting after the warning";
+}
+
+TEST_F(TemplateLateReferenceTest, AnInstanceInASceneFileWaitsAndTheSceneMayOverrideIt) {
+  archivo("templates/Arma.json", R"({"name": "Arma", "components": [{"type": "PruebaBuscaHeroe", "fields": {
+    "objeto": {"find": "Heroe1"}, "jugador1": {"find": "Heroe1"}}}]})");
+  PruebaBuscaHeroe* arma = cargar(R"({"template": "templates/Arma.json", "components": [{"type": "PruebaBuscaHeroe",
+    "fields": {"objeto": {"find": "Heroe2"}}}]})");
+  ASSERT_NE(arma, nullptr);
+  EXPECT_EQ(pendientes(), 2u) << "the scene's own replaces the template's";
+  GameObject& equipo = clonarEquipo();
+  frames(1);
+  EXPECT_EQ(arma->objeto.get(), hijo(equipo, "Heroe2"));
+  EXPECT_EQ(arma->jugador1.get(), &hijo(equipo, "Heroe1")->transform());
+  EXPECT_EQ(pendientes(), 0u);
+
+  // The same inside another template: its clones wait with the override.
+  archivo("templates/Soporte.json", R"({"name": "Soporte", "children": [{"template": "templates/Arma.json",
+    "components": [{"type": "PruebaBuscaHeroe", "fields": {"objeto": {"find": "Heroe2"}}}]}]})");
+  GameObject& soporte = clonar("templates/Soporte.json");
+  PruebaBuscaHeroe* copia = hijo(soporte, "Arma")->getComponent<PruebaBuscaHeroe>();
+  EXPECT_EQ(pendientes(), 2u);
+  frames(1);
+  EXPECT_EQ(copia->objeto.get(), hijo(equipo, "Heroe2"));
+  EXPECT_EQ(copia->jugador1.get(), &hijo(equipo, "Heroe1")->transform());
   EXPECT_EQ(pendientes(), 0u);
 }
 
