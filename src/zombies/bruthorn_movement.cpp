@@ -34,11 +34,7 @@ void BruthornMovement::start() {
     world().log().warning("BruthornMovement en '{0}': no hay NavMeshAgent; el zombie no se mueve ni ataca.",
                           gameObject().path());
   }
-  AudioSource* fuente = gameObject().getComponent<AudioSource>();
-  if (!fuente) fuente = &gameObject().addComponent<AudioSource>();
-  audioSource_ = handleOf(fuente);
-  if (GameObject* rayo = rayoPrefab.get()) rayo->setActive(false);
-  if (GameObject* chispas = chispasPrefab.get()) chispas->setActive(false);
+  audioSource_ = prepararEfectosAtaque(gameObject(), rayoPrefab, chispasPrefab);
 }
 
 void BruthornMovement::update() {

@@ -30,4 +30,13 @@ void activarYDesactivarEfecto(Component& dueno, const Handle<GameObject>& efecto
   dueno.startRoutine(desactivarDespuesDe(sistema->totalDuration(), efecto));
 }
 
+Handle<AudioSource> prepararEfectosAtaque(GameObject& zombie, const Handle<GameObject>& rayo,
+                                          const Handle<GameObject>& chispas) {
+  if (GameObject* r = rayo.get()) r->setActive(false);
+  if (GameObject* c = chispas.get()) c->setActive(false);
+  AudioSource* fuente = zombie.getComponent<AudioSource>();
+  if (!fuente) fuente = &zombie.addComponent<AudioSource>();
+  return handleOf(fuente);
+}
+
 }  // namespace savia

@@ -18,5 +18,10 @@ void reproducirSonidoComer(World& world, const std::vector<Asset<AudioClip>>& cl
 // `dueno` (so stopping the owner's routines keeps it showing). Missing object
 // or no particle system: nothing.
 void activarYDesactivarEfecto(Component& dueno, const Handle<GameObject>& efecto);
+// Start-up of a zombie brain's attack show: hides both effect objects until
+// an attack switches them on, and returns the object's sound source, added
+// when it has none (the eating sound plays on it).
+Handle<AudioSource> prepararEfectosAtaque(GameObject& zombie, const Handle<GameObject>& rayo,
+                                          const Handle<GameObject>& chispas);
 
 }  // namespace savia

@@ -27,11 +27,7 @@ void ZombieMovement::start() {
     world().log().warning("ZombieMovement en '{0}': no hay NavMeshAgent; el zombie no se mueve ni ataca.",
                           gameObject().path());
   }
-  AudioSource* fuente = gameObject().getComponent<AudioSource>();
-  if (!fuente) fuente = &gameObject().addComponent<AudioSource>();
-  audioSource_ = handleOf(fuente);
-  if (GameObject* rayo = rayoPrefab.get()) rayo->setActive(false);
-  if (GameObject* chispas = chispasPrefab.get()) chispas->setActive(false);
+  audioSource_ = prepararEfectosAtaque(gameObject(), rayoPrefab, chispasPrefab);
 }
 
 void ZombieMovement::update() {
