@@ -79,15 +79,7 @@ void BruthornMovement::update() {
   }
 }
 
-Transform* BruthornMovement::BuscarObjetivo() {
-  BusquedaPorPrioridad busqueda;
-  busqueda.lista1 = &capasYPrioridades1;
-  busqueda.lista2 = &capasYPrioridades2;
-  busqueda.player = player.get();
-  busqueda.prioridadPlayer = prioridadPlayer;
-  busqueda.radio = radioBusqueda;
-  return buscarObjetivoPorPrioridad(transform(), busqueda, bufferColliders_);
-}
+Transform* BruthornMovement::BuscarObjetivo() { return buscarObjetivoDeCerebro(*this, bufferColliders_); }
 
 void BruthornMovement::MoverHacia(const glm::vec3& punto) {
   if (NavMeshAgent* a = agente.get()) destinoPrevio_.moverHacia(*a, punto);

@@ -35,4 +35,18 @@ struct BusquedaPorPrioridad {
 Transform* buscarObjetivoPorPrioridad(Transform& buscador, const BusquedaPorPrioridad& busqueda,
                                       std::span<Collider*> buffer);
 
+// The search of a zombie brain around its own transform, from the fields the
+// walking brains declare alike (capasYPrioridades1/2, player, prioridadPlayer,
+// radioBusqueda).
+template <class Cerebro>
+Transform* buscarObjetivoDeCerebro(Cerebro& cerebro, std::span<Collider*> buffer) {
+  BusquedaPorPrioridad busqueda;
+  busqueda.lista1 = &cerebro.capasYPrioridades1;
+  busqueda.lista2 = &cerebro.capasYPrioridades2;
+  busqueda.player = cerebro.player.get();
+  busqueda.prioridadPlayer = cerebro.prioridadPlayer;
+  busqueda.radio = cerebro.radioBusqueda;
+  return buscarObjetivoPorPrioridad(cerebro.transform(), busqueda, buffer);
+}
+
 }  // namespace savia

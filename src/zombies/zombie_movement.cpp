@@ -56,15 +56,7 @@ void ZombieMovement::update() {
   actualizarAnimacionCaminar(zombieAnimator.get(), agente.get());
 }
 
-Transform* ZombieMovement::BuscarObjetivo() {
-  BusquedaPorPrioridad busqueda;
-  busqueda.lista1 = &capasYPrioridades1;
-  busqueda.lista2 = &capasYPrioridades2;
-  busqueda.player = player.get();
-  busqueda.prioridadPlayer = prioridadPlayer;
-  busqueda.radio = radioBusqueda;
-  return buscarObjetivoPorPrioridad(transform(), busqueda, bufferColliders_);
-}
+Transform* ZombieMovement::BuscarObjetivo() { return buscarObjetivoDeCerebro(*this, bufferColliders_); }
 
 glm::vec3 ZombieMovement::ObtenerDestinoConDesvio(const glm::vec3& punto) {
   Random& azar = world().random();
