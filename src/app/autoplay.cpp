@@ -54,6 +54,7 @@ void Autoplay::lateFrame() {
   if (!flujo_ || world().findObjectOfType<Oleadas>()) {
     vigilarOleadas();
     vigilarZombis();
+    vigilarPausa();
     vigilarHeroes();
   }
   resumen_.tiempoJuego = world().time().time;
@@ -227,6 +228,23 @@ void Autoplay::vigilarZombis() {
   std::erase_if(zombis_, [](const Zombi& z) { return !z.contador; });
 }
 
+// A wave keeps the player busy: the longest stretch of a running wave with
+// no zombie alive is part of the summary.
+void Autoplay::vigilarPausa() {
+  const Oleadas* director = world().findObjectOfType<Oleadas>();
+  const bool enCurso = director && director->enCurso;
+  const bool hayZombi = std::any_of(zombis_.begin(), zombis_.end(), [](const Zombi& z) {
+    return z.contador && !z.eliminado && z.contador->salud > 0 && z.contador->gameObject().activeInHierarchy();
+  });
+  const double ahora = world().time().time;
+  if (!enCurso || hayZombi) {
+    pausaDesde_ = -1;
+    return;
+  }
+  if (pausaDesde_ < 0) pausaDesde_ = ahora;
+  resumen_.mayorPausa = std::max(resumen_.mayorPausa, ahora - pausaDesde_);
+}
+
 void Autoplay::vigilarHeroes() {
   // Heroes may come a frame or two after the scene (the chosen option is
   // cloned at "Aparicion"), so every frame looks for new ones.
@@ -312,6 +330,7 @@ std::string Autoplay::summaryText() const {
   out += fmt::format("Héroes:            {} en total, {} caídas, {} revividos, {} perdidos\n", r.heroes,
                      r.heroesCaidos, r.heroesRevividos, r.heroesPerdidos);
   out += fmt::format("Algún héroe cayó:  {}\n", r.heroesCaidos > 0 ? "sí" : "no");
+  out += fmt::format("Mayor pausa:       {:.1f} s sin zombis en una oleada\n", r.mayorPausa);
   if (flujo_) out += fmt::format("Escena final:      {}\n", r.llegoAlFinal ? "sí" : "no");
   out += fmt::format("Tiempo de juego:   {:.1f} s ({} {})\n", r.tiempoJuego, r.fotogramas,
                      r.fotogramas == 1 ? "fotograma" : "fotogramas");

@@ -29,6 +29,7 @@ struct ResumenBatalla {
   int heroesRevividos = 0;
   int heroesPerdidos = 0;   // gone for good
   double tiempoJuego = 0;   // game seconds
+  double mayorPausa = 0;    // longest stretch, in game seconds, of a running wave with no zombie alive
   long fotogramas = 0;
   std::vector<std::string> recorrido;  // the scenes visited, in order (the whole flow only)
   bool llegoAlFinal = false;           // the closing scene was reached
@@ -82,6 +83,7 @@ class Autoplay : public Service {
   void entregarHeroesABots();
   void vigilarOleadas();
   void vigilarZombis();
+  void vigilarPausa();
   void vigilarHeroes();
   void comprobarFinal();
   void terminar();
@@ -105,6 +107,7 @@ class Autoplay : public Service {
   std::vector<Zombi> zombis_;
   std::vector<Heroe> heroes_;
   bool oleadaEnCurso_ = false;
+  double pausaDesde_ = -1;  // game time since which a running wave has had no zombie alive (-1: none)
   bool esperandoFinal_ = false;
   bool batallaVista_ = false;
   double finEn_ = -1;  // game time the battle ended, or -1

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -148,6 +149,8 @@ struct CasoDeZona {
   const char* semilla;
   const char* nombre;  // of the test case
 };
+// Readable in the test runner's listing.
+void PrintTo(const CasoDeZona& c, std::ostream* os) { *os << c.nombre; }
 
 class AutoplayZonaFlowTest : public E2eTest, public ::testing::WithParamInterface<CasoDeZona> {};
 
@@ -175,6 +178,8 @@ TEST_P(AutoplayZonaFlowTest, EndsInBoundedGameTime) {
   EXPECT_NE(r.out.find(cayo ? "Algún héroe cayó:  sí" : "Algún héroe cayó:  no"), std::string::npos);
   ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Tiempo de juego: +([0-9.]+) s")));
   EXPECT_LT(std::stod(m[1]), 1100.0) << "ended by itself, before the run's bound";
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Mayor pausa: +([0-9.]+) s sin zombis")));
+  EXPECT_LE(std::stod(m[1]), 15.0) << "a running wave keeps the player busy";
 }
 
 // Zone 1 with another option than the flow test's; the options whose heroes

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct Zona {
   bool conPortada;
   bool conAliados;
 };
+// Readable in the test runner's listing.
+void PrintTo(const Zona& z, std::ostream* os) { *os << z.escena; }
 
 const Zona kZonas[] = {
     {"Zona1", true, false, false}, {"Zona2", true, true, true}, {"Zona3", true, true, true},
