@@ -11,6 +11,7 @@
 #include "heroes/durvik_shoot.h"
 #include "heroes/shoot_rushback.h"
 #include "platform/data/asset_store.h"
+#include "platform/physics/rigid_body.h"
 #include "player/player_movement.h"
 
 namespace savia::test {
@@ -66,6 +67,40 @@ TEST_F(PlantillasBotsTest, EveryBotAllyLoadsOnAliadosAndFights) {
     world().destroy(aliado);
     world().destroy(z);
     for (GameObject* b : world().findAll("Brisel(Clone)", true)) world().destroy(*b);
+    frames(1);
+  }
+}
+
+// An ally walks on its agent over solid ground for a whole battle: its body
+// must not gather fall speed under the agent until it drops through the
+// ground (a 1 m slab, as in the zones).
+TEST_F(PlantillasBotsTest, EveryBotAllyKeepsItsFeetOnTheGroundWhileItPatrols) {
+  suelo();
+  struct Caso {
+    const char* plantilla;
+    float altura;  // of the pivot above the feet
+  } casos[] = {{"templates/bots/VornakBot.json", 0},
+               {"templates/bots/DurvikBot.json", 0.9f},
+               {"templates/bots/RushbackBot.json", 0},
+               {"templates/bots/SanadorBot.json", 0.9f}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.plantilla);
+    GameObject& aliado = colocar(caso.plantilla, {0, caso.altura, 0});
+    float masBaja = caso.altura;
+    float caidaMayor = 0;  // the body's fastest downward speed
+    for (int i = 0; i < 60; ++i) {
+      // The hero it patrols round keeps moving, so the ally keeps walking.
+      jugador->transform().setPosition({(i % 2 ? 12.f : -12.f), 0, (i % 3) * 6.f});
+      for (int f = 0; f < 16; ++f) {
+        frames(1);
+        masBaja = std::min(masBaja, aliado.transform().position().y);
+        if (auto* cuerpo = aliado.getComponent<RigidBody>()) caidaMayor = std::max(caidaMayor, -cuerpo->velocity().y);
+      }
+    }
+    EXPECT_GT(masBaja, caso.altura - 0.3f) << "sank to " << masBaja;
+    EXPECT_LT(caidaMayor, 5.f) << "fall speed gathered under the agent";
+    if (auto* agente = aliado.getComponent<NavMeshAgent>()) EXPECT_TRUE(agente->isOnNavMesh());
+    world().destroy(aliado);
     frames(1);
   }
 }
