@@ -42,6 +42,10 @@ class BotDeHeroe : public Component {
   SAVIA_FIELD(float, radioPatrulla) = 5;
   SAVIA_FIELD(float, tiempoNuevoPuntoPatrulla) = 5;
 
+  // The hero shooter this bot fires through, when it drives one on its own
+  // object (null otherwise).
+  virtual Component* disparadorConducido() const { return nullptr; }
+
   // Read-only views, for tests and tools.
   bool Activo() const { return estaActivo; }
   Transform* ObjetivoActual() const { return objetivoActual.get(); }

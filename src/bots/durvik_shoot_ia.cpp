@@ -4,6 +4,11 @@ namespace savia {
 
 SAVIA_REGISTER(DurvikShootIA)
 
+Component* DurvikShootIA::disparadorConducido() const {
+  if (VornakShoot* s = vornakScript.get()) return s;
+  return const_cast<GameObject&>(gameObject()).getComponent<VornakShoot>();
+}
+
 void DurvikShootIA::start() {
   GameObject& o = gameObject();
   vornakScript = handleOf(o.getComponent<VornakShoot>());

@@ -23,6 +23,9 @@ class DurvikShootIA : public BotDeHeroe {
   // Stops the bot for good: the agent halts and the walk animation ends.
   void DesactivarIA();
 
+  // The hero shooter on the Durvik's body (found before start too).
+  Component* disparadorConducido() const override;
+
   // Earliest game time of the bot's next shot attempt.
   float SiguienteDisparo() const { return tiempoSiguienteDisparo; }
 

@@ -33,6 +33,22 @@ std::vector<Component*> botsPropios(const GameObject& jugador) {
   return bots;
 }
 
+// Shooters only a bot fires through: the hero answers the player through
+// another controller of its own (the Durvik option: DurvikShoot for the
+// player, the hero shooter for its bot), so they are on in bot mode only.
+std::vector<Component*> disparadoresSoloBot(const GameObject& jugador) {
+  std::vector<Component*> soloBot;
+  const std::vector<ControlHeroe*> controles = controlesDe(jugador);
+  for (BotDeHeroe* bot : jugador.getComponents<BotDeHeroe>()) {
+    Component* disparador = bot->disparadorConducido();
+    const bool hayOtro = std::any_of(controles.begin(), controles.end(), [&](ControlHeroe* c) {
+      return dynamic_cast<Component*>(c) != disparador;
+    });
+    if (disparador && hayOtro) soloBot.push_back(disparador);
+  }
+  return soloBot;
+}
+
 template <class T>
 T* entrada(const std::vector<Handle<T>>& lista, std::size_t i) {
   return i < lista.size() ? lista[i].get() : nullptr;
@@ -52,7 +68,14 @@ bool JugadorManager::esSeleccionable(const GameObject* jugador) const {
 void JugadorManager::ConfigurarJugador(GameObject* jugador, bool esJugador) {
   if (!jugador) return;
   bool moverAParte = false;  // a controller leaves the movement to us
+  const std::vector<Component*> soloBot = disparadoresSoloBot(*jugador);
   for (ControlHeroe* control : controlesDe(*jugador)) {
+    auto* componente = dynamic_cast<Component*>(control);
+    if (std::find(soloBot.begin(), soloBot.end(), componente) != soloBot.end()) {
+      control->SetControlJugador(false);
+      componente->setEnabled(!esJugador);
+      continue;
+    }
     control->SetControlJugador(esJugador);
     moverAParte = moverAParte || !control->ConmutaMovimiento();
   }

@@ -182,10 +182,11 @@ TEST_P(AutoplayZonaFlowTest, EndsInBoundedGameTime) {
   EXPECT_LE(std::stod(m[1]), 15.0) << "a running wave keeps the player busy";
 }
 
-// Zone 1 with another option than the flow test's; the options whose heroes
-// have no bot yet (Durvik, Rushback, Lumelle) stand idle and are left out.
+// Zone 1 with other options than the flow test's (the team, and Durvik,
+// whose bot fires through another shooter than the player's).
 INSTANTIATE_TEST_SUITE_P(Flujo, AutoplayZonaFlowTest,
                          ::testing::Values(CasoDeZona{"1", "5", "1", "Zona1_Equipo"},
+                                           CasoDeZona{"1", "2", "1", "Zona1_Durvik"},
                                            CasoDeZona{"2", "0", "2", "Zona2"}, CasoDeZona{"3", "0", "2", "Zona3"},
                                            CasoDeZona{"4", "0", "2", "Zona4"}, CasoDeZona{"5", "0", "2", "Zona5"},
                                            CasoDeZona{"6", "0", "2", "Zona6"}),

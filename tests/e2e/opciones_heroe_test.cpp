@@ -10,10 +10,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "bots/durvik_shoot_ia.h"
 #include "combat/kill_pop_ui.h"
 #include "combat/salud_entidad.h"
 #include "combat/zombie_contador.h"
 #include "plants/plant_selector.h"
+#include "heroes/durvik_shoot.h"
+#include "heroes/vornak_shoot.h"
 #include "player/control_heroe.h"
 #include "player/jugador_manager.h"
 #include "player/player_movement.h"
@@ -265,13 +268,12 @@ INSTANTIATE_TEST_SUITE_P(Opciones, OpcionDeHeroe, ::testing::ValuesIn(kOpciones)
 // come with it; the one before goes back to its bot.
 // What the autoplay does: every hero in player mode goes to bot mode, and
 // the bot a one-hero option carries, off, for its shooter fights. (The
-// Durvik option has none: the Durvik bot drives a VornakShoot, its hero
-// shoots through DurvikShoot. The other options' leads have their companion
-// bot.)
+// other options' leads have their companion bot.)
 class BotDeOpcionTest : public OpcionDeHeroe {};
 
 TEST_F(BotDeOpcionTest, InBotModeTheOptionsOwnBotFightsAZombieAhead) {
-  for (const char* plantilla : {"templates/heroes/Rushback.json", "templates/heroes/Lumelle.json"}) {
+  for (const char* plantilla :
+       {"templates/heroes/Rushback.json", "templates/heroes/Lumelle.json", "templates/heroes/Durvik.json"}) {
     SCOPED_TRACE(plantilla);
     ASSERT_NE(aparecer(plantilla), nullptr);
     frames(5);
@@ -287,6 +289,31 @@ TEST_F(BotDeOpcionTest, InBotModeTheOptionsOwnBotFightsAZombieAhead) {
     EXPECT_LT(contador.salud, contador.saludMaxima) << "the bot shot the zombie";
     sinErrores();
   }
+}
+
+// The Durvik bot fires through the hero shooter while the player's Durvik
+// fires through DurvikShoot: that shooter is on in bot mode only, so the
+// player's fire never shoots twice.
+TEST_F(BotDeOpcionTest, TheDurvikOptionsBotShooterIsOnInBotModeOnly) {
+  ASSERT_NE(aparecer("templates/heroes/Durvik.json"), nullptr);
+  frames(5);
+  const std::vector<ControlHeroe*> jugador = enModoJugador();
+  ASSERT_EQ(jugador.size(), 1u);
+  GameObject& heroe = objetoDe(*jugador.front());
+  auto* propio = heroe.getComponent<DurvikShoot>();
+  auto* delBot = heroe.getComponent<VornakShoot>();
+  auto* bot = heroe.getComponent<DurvikShootIA>();
+  ASSERT_TRUE(propio && delBot && bot);
+  for (const bool esJugador : {false, true, false, true}) {
+    SCOPED_TRACE(esJugador ? "player mode" : "bot mode");
+    JugadorManager::ConfigurarJugador(&heroe, esJugador);
+    EXPECT_EQ(propio->EsControladoPorJugador(), esJugador);
+    EXPECT_FALSE(delBot->EsControladoPorJugador());
+    EXPECT_EQ(delBot->enabled(), !esJugador);
+    EXPECT_EQ(bot->enabled(), !esJugador);
+    EXPECT_EQ(heroe.getComponent<PlayerMovement>()->enabled(), esJugador);
+  }
+  sinErrores();
 }
 
 class EquipoTest : public OpcionDeHeroe {};
