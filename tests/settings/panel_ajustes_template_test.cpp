@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "settings/graphics_settings_manager.h"
+#include "settings/valor_de_preferencia.h"
 #include "support/world_fixture.h"
 
 namespace savia::test {
@@ -58,6 +59,43 @@ TEST_F(PanelAjustesTemplateTest, ItsButtonsDriveTheMenu) {
   ASSERT_TRUE(menu->botonVolver->click());
   EXPECT_FALSE(menu->panelAjustes->activeSelf());
   EXPECT_EQ(world().timeScale(), 1);
+}
+
+// Every "-"/"+" pair and toggle shows what it set: the value next to the
+// steps, the state on the toggle itself.
+TEST_F(PanelAjustesTemplateTest, EachSettingShowsItsValueOnThePanel) {
+  auto textoDe = [&](const char* nombre) -> std::string {
+    for (ValorDePreferencia* v : world().findObjectsOfType<ValorDePreferencia>(true))
+      if (v->clave == nombre) return v->texto ? v->texto->text : "(sin texto)";
+    return "(no está)";
+  };
+  using GSM = GraphicsSettingsManager;
+  Prefs& prefs = world().service<PrefsService>();
+  ASSERT_TRUE(menu->botonAbrirMenu->click());
+  frames(1);
+  struct Paso {
+    Handle<UiButton> GSM::*boton;
+    std::string_view clave;
+    std::string antes, despues;
+  } pasos[] = {
+      {&GSM::botonSubirTextura, GSM::CalidadTexturasKey, "Baja", "Media"},
+      {&GSM::botonSubirCesped, GSM::DensidadCespedKey, "Nada", "Poco"},
+      {&GSM::botonAlternarSombras, GSM::SombrasActivadasKey, "Sin sombras", "Con sombras"},
+      {&GSM::botonAlternarArboles, GSM::ArbolesHighLowKey, "Árboles bajos", "Árboles altos"},
+      {&GSM::botonAlternarArbusto, GSM::ArbustoActivadoKey, "Sin arbustos", "Con arbustos"},
+  };
+  for (const Paso& p : pasos) {
+    const std::string clave(p.clave);
+    SCOPED_TRACE(clave);
+    EXPECT_EQ(textoDe(clave.c_str()), p.antes);
+    ASSERT_TRUE((menu->*p.boton)->click());
+    frames(1);
+    EXPECT_EQ(textoDe(clave.c_str()), p.despues) << "stored " << prefs.getInt(clave);
+  }
+  // A stored value with no label of its own reads as the number.
+  prefs.setInt(GSM::DensidadCespedKey, 9);
+  frames(1);
+  EXPECT_EQ(textoDe("DensidadCesped"), "9");
 }
 
 }  // namespace
