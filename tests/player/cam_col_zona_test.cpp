@@ -1,7 +1,8 @@
-// Zone 1's far camera (Tab) as the team option sets it up: whatever the
-// pitch, and after a switch with Q, the controlled hero stands in the
-// picture above the controls line, the camera is inside no hero, and no
-// other hero stands between it and the controlled one.
+// Zone 1's cameras as the team option sets them up. The far camera (Tab):
+// whatever the pitch, and after a switch with Q, the controlled hero stands
+// in the picture above the controls line, the camera is inside no hero, and
+// no other hero stands between it and the controlled one. The near camera:
+// inside no hero at any pitch.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include "platform/scene/scene_service.h"
 #include "platform/ui/ui.h"
 #include "player/cam_col.h"
+#include "player/camera_look_input.h"
 #include "player/jugador_manager.h"
 #include "support/world_fixture.h"
 
@@ -24,7 +26,7 @@ constexpr float kDt = 0.05f;
 constexpr float kAlturaHeroe = 1.8f;  // the bodies' capsule
 constexpr float kAlturaCabeza = 1.6f;
 
-class CamaraLejanaZonaTest : public WorldTest {
+class CamarasDelEquipoTest : public WorldTest {
  public:
   WorldOptions options() override {
     WorldOptions o = WorldTest::options();
@@ -45,7 +47,6 @@ class CamaraLejanaZonaTest : public WorldTest {
     ASSERT_TRUE(ayuda) << "the controls line";
     capasHeroes.bits =
         LayerMask::of(*world().layers().find("Jugador")).bits | LayerMask::of(*world().layers().find("Aliados")).bits;
-    tecla("Tab");
   }
   void tecla(const char* nombre) {
     Input& input = world().service<Input>();
@@ -121,7 +122,7 @@ constexpr Inclinacion kInclinaciones[] = {
     {"nearly level", 0, -5}, {"half way up", 0, -30},
 };
 
-void inclinar(CamaraLejanaZonaTest& t, CamCol& orbita, const Inclinacion& i) {
+void inclinar(CamarasDelEquipoTest& t, CamCol& orbita, const Inclinacion& i) {
   if (i.ratonY != 0) {
     t.world().service<Input>().mouseMotionEvent({0, i.ratonY});
   } else {
@@ -129,7 +130,23 @@ void inclinar(CamaraLejanaZonaTest& t, CamCol& orbita, const Inclinacion& i) {
   }
 }
 
-TEST_F(CamaraLejanaZonaTest, EveryPitchShowsTheHeroAboveTheControlsLineFromOutsideIt) {
+TEST_F(CamarasDelEquipoTest, TheNearCameraStaysOutOfTheHeroesAtEveryPitch) {
+  GameObject& heroe = actual();
+  plantar(heroe, heroe.transform().position());
+  CameraLookInput* rig = heroe.getComponentInChildren<CameraLookInput>();
+  ASSERT_TRUE(rig);
+  for (float pitch : {-85.f, -45.f, -10.f, 0.f, 10.f, 45.f, 85.f}) {
+    SCOPED_TRACE(pitch);
+    rig->xRotation = pitch;
+    frames(40, kDt);
+    EXPECT_FALSE(world().service<PhysicsService>().checkSphere(rig->transform().position(), 0.2f, capasHeroes,
+                                                               QueryTriggers::Ignore))
+        << "the near camera is inside a hero's body";
+  }
+}
+
+TEST_F(CamarasDelEquipoTest, EveryPitchShowsTheHeroAboveTheControlsLineFromOutsideIt) {
+  tecla("Tab");
   GameObject& heroe = actual();
   plantar(heroe, heroe.transform().position());
   for (const Inclinacion& i : kInclinaciones) {
@@ -143,7 +160,8 @@ TEST_F(CamaraLejanaZonaTest, EveryPitchShowsTheHeroAboveTheControlsLineFromOutsi
   }
 }
 
-TEST_F(CamaraLejanaZonaTest, AfterASwitchTheNewHeroIsFramedAndNoAllyHidesIt) {
+TEST_F(CamarasDelEquipoTest, AfterASwitchTheNewHeroIsFramedAndNoAllyHidesIt) {
+  tecla("Tab");
   GameObject& primero = actual();
   tecla("Q");
   GameObject& heroe = actual();
