@@ -16,6 +16,7 @@
 #include "player/control_heroe.h"
 #include "player/jugador_manager.h"
 #include "player/selector_de_jugador.h"
+#include "revival/post_muerte_handler.h"
 #include "waves/oleadas.h"
 #include "zombies/enemy_shooter_ia.h"
 
@@ -245,6 +246,18 @@ void Autoplay::vigilarPausa() {
   resumen_.mayorPausa = std::max(resumen_.mayorPausa, ahora - pausaDesde_);
 }
 
+namespace {
+
+// What the game calls a hero on screen: the name its revive point gives it in
+// the fall notice, else (a hero without one, an allied bot) its object's name.
+std::string nombreDeHeroe(World& world, const GameObject& heroe) {
+  for (PostMuerteHandler* revivir : world.findObjectsOfType<PostMuerteHandler>(true))
+    if (revivir->jugador.get() == &heroe) return revivir->NombreHeroe();
+  return heroe.name();
+}
+
+}  // namespace
+
 void Autoplay::vigilarHeroes() {
   // Heroes may come a frame or two after the scene (the chosen option is
   // cloned at "Aparicion"), so every frame looks for new ones.
@@ -255,7 +268,7 @@ void Autoplay::vigilarHeroes() {
     if (o.isDestroyed() || o.getComponent<EnemyShooterIA>()) continue;
     // A hero is one hero however many controllers it carries.
     if (std::any_of(heroes_.begin(), heroes_.end(), [&](const Heroe& h) { return h.objeto.get() == &o; })) continue;
-    heroes_.push_back({o.handle(), o.name(), o.activeInHierarchy(), false, o.layer() == capaAliados});
+    heroes_.push_back({o.handle(), nombreDeHeroe(world(), o), o.activeInHierarchy(), false, o.layer() == capaAliados});
     ++resumen_.heroes;
     batallaVista_ = true;
   }
@@ -263,6 +276,9 @@ void Autoplay::vigilarHeroes() {
     GameObject* o = h.objeto.get();
     const bool perdido = !o || o->isDestroyed();
     const bool activo = !perdido && o->activeInHierarchy();
+    // A revive point that came after its hero names it from now on; a lost
+    // hero keeps the name it had.
+    if (!perdido && h.activo != activo) h.nombre = nombreDeHeroe(world(), *o);
     if (h.activo && !activo) {
       ++resumen_.heroesCaidos;
       world().log().info("Autoplay: {0} ha caído", h.nombre);

@@ -6,6 +6,7 @@
 #include "player/angulo_centrado.h"
 #include "platform/math/smooth_damp.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 
 namespace savia {
 
@@ -33,22 +34,30 @@ glm::vec3 CamCol::puntoDeseado(const glm::vec3& direccion) const {
   const glm::vec3 origen = objetivo->position();
   float distancia = distanciaOriginal;
   RaycastHit golpe;
-  if (world().service<PhysicsService>().raycast(origen, direccion, golpe, distanciaOriginal, colisionLayers))
-    distancia = std::max(golpe.distance - margen, kAcercamientoMinimo);
+  if (world().service<PhysicsService>().raycast(origen, direccion, golpe, distanciaOriginal, colisionLayers,
+                                                QueryTriggers::Ignore))
+    distancia = std::max(golpe.distance - margen, distanciaMinima);
   return origen + direccion * distancia;
+}
+
+bool CamCol::enUso() const {
+  const Camera* camara = gameObject().getComponent<Camera>();
+  return !camara || camara->isActiveAndEnabled();
 }
 
 void CamCol::lateUpdate() {
   Transform* destino = objetivo.get();
   if (!destino) return;
-  Input& input = world().service<Input>();
   const float dt = world().time().deltaTime;
-  rotX += input.getAxis("Mouse X") * sensibilidadX * dt;
-  rotY = std::clamp(rotY - input.getAxis("Mouse Y") * sensibilidadY * dt, minY, maxY);
+  if (enUso()) {
+    Input& input = world().service<Input>();
+    rotX += input.getAxis("Mouse X") * sensibilidadX * dt;
+    rotY = std::clamp(rotY - input.getAxis("Mouse Y") * sensibilidadY * dt, minY, maxY);
+  }
   const glm::vec3 direccion = quatFromEuler({rotY, rotX, 0}) * glm::vec3(0, 0, 1);
 
   transform().setPosition(smoothDamp(transform().position(), puntoDeseado(direccion), velocidad, 1.f / suavizado, dt));
-  transform().lookAt(destino->position() + glm::vec3(0, kAlturaMirada, 0));
+  transform().lookAt(destino->position() + glm::vec3(0, alturaMirada, 0));
 }
 
 }  // namespace savia

@@ -9,6 +9,10 @@ namespace savia {
 // walls between the target and the camera. It sits on the side of the target
 // its rotation's forward axis points to and looks back at the target, so a
 // level places it with its forward axis pointing away from the target.
+//
+// The mouse turns it only while the camera on its object is on (one of
+// several heroes' far cameras, the others keep their view for a switch);
+// it follows its target all the time. Trigger volumes never pull it in.
 class CamCol : public Component {
   SAVIA_COMPONENT(CamCol)
  public:
@@ -23,6 +27,11 @@ class CamCol : public Component {
   SAVIA_FIELD(LayerMask, colisionLayers);
   SAVIA_FIELD(float, margen) = 0.2f;
   SAVIA_FIELD(float, suavizado) = 10;
+  // The nearest a wall pulls the camera to its target. A target inside a
+  // hero's body wants more than the hero's radius, or the camera ends up in it.
+  SAVIA_FIELD(float, distanciaMinima) = kAcercamientoMinimo;
+  // How far above the target the camera looks: the framing of the target.
+  SAVIA_FIELD(float, alturaMirada) = kAlturaMirada;
   SAVIA_STATE(float, rotX) = 0;
   SAVIA_STATE(float, rotY) = 0;
   SAVIA_STATE(glm::vec3, posicionOriginal){0};
@@ -33,8 +42,13 @@ class CamCol : public Component {
   void lateUpdate() override;
 
   // Where the camera is heading this frame: along the orbit direction at the
-  // start distance, or in front of the first wall (never nearer than 0.1).
+  // start distance, or in front of the first wall (never nearer than
+  // `distanciaMinima`).
   glm::vec3 puntoDeseado(const glm::vec3& direccion) const;
+
+ private:
+  // The player looks through this camera (or it has no camera of its own).
+  bool enUso() const;
 };
 
 }  // namespace savia

@@ -54,7 +54,7 @@ void PostMuerteHandler::RevisarSalud() {
     if (GameObject* cuenta = clonarActivo(world(), contadorPrefab, propia.position(), propia.rotation())) {
       instanciaContador = cuenta->handle();
       if (auto* texto = cuenta->getComponentInChildren<UiText>(true))
-        AvisoEnPantalla::sobreTexto(*texto, nombre() + " ha caído");
+        AvisoEnPantalla::sobreTexto(*texto, NombreHeroe() + " ha caído");
     }
   }
   mostrarBoton(true);
@@ -89,7 +89,7 @@ void PostMuerteHandler::update() {
   // above it.
   if (tiempoRestante <= kTimeEpsilon) {
     destruirInstancias();
-    AvisoEnPantalla::temporal(world(), nombre() + " se ha perdido");
+    AvisoEnPantalla::temporal(world(), NombreHeroe() + " se ha perdido");
     if (GameObject* heroe = jugador.get()) {
       for (SaludEntidad* salud : heroe->getComponentsInChildren<SaludEntidad>(true)) salud->AceptarDestruccion();
       world().destroy(*heroe);
@@ -107,7 +107,7 @@ void PostMuerteHandler::update() {
   }
 }
 
-std::string PostMuerteHandler::nombre() const {
+std::string PostMuerteHandler::NombreHeroe() const {
   if (!nombreHeroe.empty()) return nombreHeroe;
   if (const GameObject* heroe = jugador.get()) return heroe->name();
   return "Un héroe";

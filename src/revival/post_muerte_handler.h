@@ -49,6 +49,8 @@ class PostMuerteHandler : public Component {
   float ContadorRevivir() const { return contadorRevivir; }
   GameObject* InstanciaPostMuerte() const { return instanciaPostMuerte.get(); }
   GameObject* InstanciaContador() const { return instanciaContador.get(); }
+  // The name the notices give the hero: `nombreHeroe`, else the hero object's.
+  std::string NombreHeroe() const;
 
   void start() override;
   void update() override;
@@ -58,7 +60,6 @@ class PostMuerteHandler : public Component {
   void mostrarBoton(bool visible);
   void destruirInstancias();
   bool alguienCerca() const;
-  std::string nombre() const;
 
   SAVIA_STATE(Handle<GameObject>, instanciaPostMuerte);
   SAVIA_STATE(Handle<GameObject>, instanciaContador);

@@ -72,11 +72,13 @@ TEST_F(AutoplayZonaTest, FallsAndRevivalsAreCountedAndTheLastFallEndsTheRunTwoSe
   salud("Heroe1").RecibirDaño(1000);
   frames(1, kDt);
   EXPECT_EQ(autoplay->resumen().heroesCaidos, 1);
-  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Heroe1 ha caído"));
+  // The log names the hero as the on-screen notice does, not by its object.
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Vornak ha caído"));
+  EXPECT_FALSE(world().log().hasCaptured("Autoplay: Heroe1 ha caído"));
   revivir("Heroe1").RevivirJugador();
   frames(1, kDt);
   EXPECT_EQ(autoplay->resumen().heroesRevividos, 1);
-  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Heroe1 vuelve a la batalla"));
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Vornak vuelve a la batalla"));
 
   for (const char* h : {"Heroe1", "Heroe2", "Heroe3"}) salud(h).RecibirDaño(1000);
   frames(1, kDt);
@@ -113,6 +115,11 @@ TEST_F(AutoplayZonaTest, TheBattleIsLostWhenThePlayersHeroesAreDownWhateverAllie
   EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::TodosCaidos);
   EXPECT_TRUE(aliado->activeInHierarchy()) << "the ally still stands";
   EXPECT_EQ(autoplay->resumen().heroes, 4);
+  // An ally has no revive point to name it: the log uses its object's name.
+  const std::string nombreAliado = aliado->name();
+  aliado->setActive(false);
+  frames(1, kDt);
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: " + nombreAliado + " ha caído")) << nombreAliado;
 }
 
 TEST_F(AutoplayZonaTest, AHeroWhoseReviveTimeRunsOutIsLost) {
@@ -123,7 +130,7 @@ TEST_F(AutoplayZonaTest, AHeroWhoseReviveTimeRunsOutIsLost) {
   EXPECT_EQ(world().find("Heroe2", true), nullptr);
   EXPECT_EQ(autoplay->resumen().heroesCaidos, 1);
   EXPECT_EQ(autoplay->resumen().heroesPerdidos, 1);
-  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Heroe2 se ha perdido"));
+  EXPECT_TRUE(world().log().hasCaptured("Autoplay: Skrit se ha perdido"));
   EXPECT_EQ(autoplay->resumen().final, ResumenBatalla::Final::SinTerminar) << "two heroes still stand";
 }
 

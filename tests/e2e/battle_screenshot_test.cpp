@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_support.h"
 #include "e2e/imagen.h"
@@ -15,6 +17,15 @@ namespace savia::e2e {
 namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
+
+// Relative luminance of an sRGB pixel, 0 (black) to 1 (white).
+double luminancia(Pixel p) {
+  auto lineal = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lineal(p.r) + 0.7152 * lineal(p.g) + 0.0722 * lineal(p.b);
+}
 
 class BattleScreenshotTest : public E2eTest {};
 
@@ -61,6 +72,21 @@ TEST_F(BattleScreenshotTest, ShowsTheLitSceneAndTheHeroInterface) {
   const Pixel banner = img.at(420, 110);
   EXPECT_TRUE(banner.g > banner.r + 15 && banner.g > banner.b + 15 && banner.g < 140)
       << "wave banner (" << banner.r << ", " << banner.g << ", " << banner.b << ")";
+
+  // The controls line along the bottom (rows 688 to 716, columns 110 to
+  // 1170): light letters on a dark strip, readable over the bright sand. The
+  // strip is the common shade, the letters the brightest few pixels; their
+  // contrast is the one asked of body text (4.5 to 1).
+  std::vector<double> barra;
+  for (int y = 692; y < 712; ++y)
+    for (int x = 114; x < 1166; ++x) barra.push_back(luminancia(img.at(x, y)));
+  std::sort(barra.begin(), barra.end());
+  const double fondo = barra[barra.size() / 2];
+  const double letras = barra[barra.size() * 99 / 100];
+  EXPECT_LT(fondo, 0.15) << "a dark strip behind the controls line";
+  EXPECT_GE((letras + 0.05) / (fondo + 0.05), 4.5) << "letters " << letras << " on " << fondo;
+  EXPECT_GT(img.parte(692, 712, 114, 160, [](Pixel p) { return luminancia(p) < 0.15; }), 0.95)
+      << "the strip runs past the letters";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "camera_fixture.h"
+#include "platform/render/camera.h"
 #include "player/cam_col.h"
 
 namespace savia::test {
@@ -62,25 +63,64 @@ TEST_F(CamColTest, ACameraPlacedAlongItsForwardAxisStartsWhereItStands) {
   }
 }
 
-TEST_F(CamColTest, WallsPullTheCameraInButNeverNearerThanATenth) {
+TEST_F(CamColTest, WallsPullTheCameraInButNeverNearerThanItsMinimum) {
   struct Caso {
     const char* nombre;
     float muro;  // distance of the wall's near face from the target; 0: none
+    bool trigger;
+    float distanciaMinima;  // 0: the default
     float distancia;
   } casos[] = {
-      {"no wall", 0, 5},
-      {"wall at 3", 3, 2.8f},
-      {"wall at 0.25 gives 0.1, not 0.05", 0.25f, 0.1f},
+      {"no wall", 0, false, 0, 5},
+      {"wall at 3", 3, false, 0, 2.8f},
+      {"wall at 0.25 gives 0.1, not 0.05", 0.25f, false, 0, 0.1f},
+      {"a trigger volume is no wall", 3, true, 0, 5},
+      {"a minimum of 0.9 keeps it out of a body around the target", 0.25f, false, 0.9f, 0.9f},
+      {"a wall beyond the minimum still pulls it in", 3, false, 0.9f, 2.8f},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     TearDown();
     SetUp();
-    if (caso.muro > 0) caja("Muro", {0, 0, caso.muro + 0.05f}, {4, 4, 0.1f}, kCapaMuro);
+    if (caso.muro > 0) caja("Muro", {0, 0, caso.muro + 0.05f}, {4, 4, 0.1f}, kCapaMuro, caso.trigger);
     montar();
+    if (caso.distanciaMinima > 0) orbita->distanciaMinima = caso.distanciaMinima;
     frames(120, kDtCamara);
     EXPECT_TRUE(cercaDe(posicion(), {0, 0, caso.distancia}, 2e-3f));
   }
+}
+
+TEST_F(CamColTest, ItLooksAtItsFramingHeightAboveTheTarget) {
+  for (float altura : {1.5f, 0.9f, 0.f}) {
+    SCOPED_TRACE(altura);
+    TearDown();
+    SetUp();
+    montar({-20, 180, 0});
+    orbita->alturaMirada = altura;
+    frames(2, kDtCamara);
+    const glm::vec3 mirada = glm::normalize(glm::vec3(0, altura, 0) - posicion());
+    EXPECT_TRUE(cercaDe(camara->transform().forward(), mirada, 1e-3f));
+  }
+}
+
+// Each hero of a team has its own far camera; only the one the player looks
+// through answers the mouse, the others keep their view for a switch.
+TEST_F(CamColTest, OnlyTheCameraInUseAnswersTheMouseButAllFollowTheirTargets) {
+  montar();
+  Camera& vista = camara->addComponent<Camera>();
+  for (bool encendida : {false, true}) {
+    SCOPED_TRACE(encendida);
+    vista.setEnabled(encendida);
+    const float antes = orbita->rotX;
+    raton({10, 0});
+    EXPECT_NEAR(orbita->rotX - antes, encendida ? 200 * kDtCamara : 0, 1e-3f);
+  }
+  vista.setEnabled(false);
+  const float rumbo = orbita->rotX;
+  objetivo->transform().setPosition({3, 0, 0});
+  frames(120, kDtCamara);
+  const glm::vec3 direccion = quatFromEuler({0, rumbo, 0}) * glm::vec3(0, 0, 1);
+  EXPECT_TRUE(cercaDe(posicion(), glm::vec3(3, 0, 0) + direccion * 5.f, 1e-2f)) << "an unused camera still follows";
 }
 
 TEST_F(CamColTest, MouseOrbitsTheTargetWithinThePitchLimits) {
