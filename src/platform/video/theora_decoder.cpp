@@ -13,7 +13,7 @@ namespace savia {
 
 namespace {
 
-constexpr int kMaxSide = 8192;                       // larger pictures are refused, not allocated
+constexpr int kMaxSide = 4096;                       // larger pictures are refused, not allocated
 constexpr std::streamsize kReadChunk = 64 * 1024;
 constexpr std::streamoff kLengthScan = 256 * 1024;   // the tail searched for the last frame's position
 
@@ -196,7 +196,8 @@ struct TheoraDecoder::Impl {
     close();
     name = file.string();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return fail(error, "the file does not exist");
+    if (!std::filesystem::exists(file, ec)) return fail(error, "the file does not exist");
+    if (!std::filesystem::is_regular_file(file, ec)) return fail(error, "it is not a file");
     in.open(file, std::ios::binary);
     if (!in) return fail(error, fmt::format("cannot be read ({})", std::strerror(errno)));
     ogg_sync_init(&sync);

@@ -29,6 +29,26 @@ void write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The clip with its picture widened to `width` pixels: the first page's
+// Theora identification header is rewritten and the page's checksum made
+// good again, so only the size is wrong.
+std::vector<std::uint8_t> widened(std::vector<std::uint8_t> clip, std::uint32_t width) {
+  constexpr std::size_t kBody = 28;  // the first page has one segment
+  const std::uint32_t macroblocks = (width + 15) / 16;
+  clip[kBody + 10] = static_cast<std::uint8_t>(macroblocks >> 8);
+  clip[kBody + 11] = static_cast<std::uint8_t>(macroblocks);
+  for (int i = 0; i < 3; ++i) clip[kBody + 14 + i] = static_cast<std::uint8_t>(width >> (16 - 8 * i));
+  const std::size_t pageSize = kBody + clip[27];
+  for (std::size_t i = 22; i < 26; ++i) clip[i] = 0;
+  std::uint32_t crc = 0;  // Ogg's: polynomial 0x04c11db7, nothing reflected
+  for (std::size_t i = 0; i < pageSize; ++i) {
+    crc ^= static_cast<std::uint32_t>(clip[i]) << 24;
+    for (int b = 0; b < 8; ++b) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) clip[22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  return clip;
+}
+
 struct Rgb {
   int r, g, b;
 };
@@ -154,6 +174,8 @@ TEST_F(BrokenClipTest, AFileThatIsNoPlayableClipIsRefusedNamingIt) {
       {"sound only", fs::path(SAVIA_TEST_DATA_DIR) / "audio" / "tono_440hz_0.5s.ogg", "no Theora video stream"},
       {"cut inside the headers", file("cortado.ogv", {intro.begin(), intro.begin() + 2000}), "ends inside the video headers"},
       {"damaged headers", file("cabecera.ogv", damagedHeader), "damaged"},
+      {"a folder", tempDir(), "not a file"},
+      {"a picture too large", file("enorme.ogv", widened(intro, 5120)), "5120x360 is larger than 4096x4096"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,6 +189,16 @@ TEST_F(BrokenClipTest, AFileThatIsNoPlayableClipIsRefusedNamingIt) {
     VideoFrame f;
     EXPECT_FALSE(d.picture(f));
   }
+}
+
+TEST_F(BrokenClipTest, AWidenedPictureUnderTheLimitStillOpens) {
+  // The rewritten header itself is sound: the same edit within the limit
+  // opens, so the refusal above is the size's.
+  const fs::path f = file("ancho.ogv", widened(bytesOf(kIntro), 1280));
+  TheoraDecoder d;
+  std::string error;
+  ASSERT_TRUE(d.open(f, error)) << error;
+  EXPECT_EQ(d.width(), 1280);
 }
 
 TEST_F(BrokenClipTest, DamageInsideTheFramesStopsTheDecodingThereWithAnError) {
