@@ -49,11 +49,7 @@ struct TheoraDecoder::Impl {
     dec = nullptr;
     if (setup) th_setup_free(setup);
     setup = nullptr;
-    if (infoInit) {
-      th_comment_clear(&comment);
-      th_info_clear(&info);
-    }
-    infoInit = false;
+    clearHeaders();
     if (streamInit) ogg_stream_clear(&stream);
     streamInit = false;
     if (syncInit) ogg_sync_clear(&sync);
@@ -67,11 +63,16 @@ struct TheoraDecoder::Impl {
     length = 0;
   }
 
-  void resetHeaders() {
+  void clearHeaders() {
     if (infoInit) {
       th_comment_clear(&comment);
       th_info_clear(&info);
     }
+    infoInit = false;
+  }
+
+  void resetHeaders() {
+    clearHeaders();
     th_info_init(&info);
     th_comment_init(&comment);
     infoInit = true;
@@ -314,7 +315,10 @@ bool TheoraDecoder::picture(VideoFrame& out) const {
 }
 
 bool TheoraDecoder::rewind(std::string& error) {
-  if (impl_->file.empty()) return impl_->fail(error, "no file is open");
+  if (impl_->file.empty()) {
+    error = "no clip was opened";
+    return false;
+  }
   return impl_->open(error);
 }
 
