@@ -263,6 +263,9 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
+  // Playing videos cover the view; the screen UI stays over them.
+  m.video.draw(world, framebuffer, width, height);
+
   // Screen UI over everything.
   glFrontFace(GL_CCW);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -22,7 +22,8 @@ struct RenderStats {
 // reflection cameras first, then the screen camera with the highest depth),
 // lit by the brightest directional light plus ambient, with its shadow map,
 // fog and sky gradient, particles, lines, terrain and grass, world-space UI
-// panels, and the screen UI on top.
+// panels, the pictures of playing videos over all that, and the screen UI on
+// top.
 //
 // Game code never sees this class: the windowed runner, screenshots, tests
 // and the bench own one. Every call needs the GL context current; one

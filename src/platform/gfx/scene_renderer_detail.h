@@ -21,6 +21,7 @@
 #include "platform/gfx/shaders.h"
 #include "platform/gfx/ui_painter.h"
 #include "platform/render/render.h"
+#include "platform/video/video_painter.h"
 
 namespace savia {
 namespace scene_render {
@@ -143,6 +144,7 @@ struct SceneRenderer::Impl {
   GLuint lineVao = 0, lineVbo = 0;
   GlShadowMap shadowMap;
   UiPainter ui;
+  VideoPainter video;
   RenderStats stats;
 
   std::unordered_map<std::string, std::unique_ptr<scene_render::GpuModel>> models;

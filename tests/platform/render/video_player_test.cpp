@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "support/world_fixture.h"
@@ -143,6 +146,130 @@ TEST_F(VideoPlayerTest, PlayOnAwakeStartsWhenTheObjectBecomesActive) {
   o.setActive(true);
   frames(1, kDt);
   EXPECT_TRUE(v.isPlaying());
+}
+
+// Clips in an assets folder of the test's own: the real intro clip, a copy
+// damaged half way through, and a file that is no video at all.
+class VideoClipTest : public VideoPlayerTest {
+ public:
+  WorldOptions options() override {
+    WorldOptions o = VideoPlayerTest::options();
+    o.assetsDir = tempDir() / "assets";
+    const auto dir = o.assetsDir / "video";
+    std::filesystem::create_directories(dir);
+    const auto intro = std::filesystem::path(SAVIA_ASSETS_DIR) / "video" / "intro.ogv";
+    std::filesystem::copy_file(intro, dir / "intro.ogv");
+    std::ifstream in(intro, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t i = 100000; i < 100016; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+    std::ofstream(dir / "danado.ogv", std::ios::binary) << bytes;
+    std::ofstream(dir / "texto.ogv") << "no es un video";
+    return o;
+  }
+  VideoPlayer& clip(const std::string& path, float duration, bool looping = false) {
+    VideoPlayer& v = player(duration, looping);
+    v.clip = path;
+    return v;
+  }
+  long shown(VideoPlayer& v) {
+    const VideoFrame* f = v.picture();
+    return f ? f->index : -1;
+  }
+};
+
+TEST_F(VideoClipTest, ThePictureFollowsTheClockAndTheLengthStaysTheFields) {
+  VideoPlayer& v = clip("video/intro.ogv", 6);
+  EXPECT_EQ(v.picture(), nullptr) << "nothing before it plays";
+  v.play();
+  frames(1, kDt);  // prepared: frame 0 shows from the start
+  ASSERT_TRUE(v.isPlaying());
+  EXPECT_EQ(shown(v), 0);
+  frames(4, kDt);
+  EXPECT_EQ(shown(v), 24);
+  const long version = v.pictureVersion();
+  EXPECT_EQ(shown(v), 24);
+  EXPECT_EQ(v.pictureVersion(), version) << "asking again decodes nothing new";
+  frames(8, kDt);
+  EXPECT_EQ(shown(v), 72) << "a jump of several frames catches up";
+  const VideoFrame* f = v.picture();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->width, 640);
+  EXPECT_EQ(f->height, 360);
+  frames(11, kDt);
+  EXPECT_TRUE(ends.empty());
+  frames(1, kDt);
+  EXPECT_EQ(ends.size(), 1u) << "the end comes after clipDuration, as without pictures";
+  EXPECT_EQ(shown(v), 143) << "the last picture stays once it is over";
+  v.stop();
+  EXPECT_EQ(v.picture(), nullptr);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "intro.ogv"), 0);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "intro.ogv"), 0);
+}
+
+TEST_F(VideoClipTest, ALoopingClipStartsItsPicturesOverEachLap) {
+  VideoPlayer& v = clip("video/intro.ogv", 6, true);
+  v.play();
+  frames(1 + 20, kDt);
+  EXPECT_EQ(shown(v), 120);
+  frames(5, kDt);  // 6.25 s
+  EXPECT_EQ(ends.size(), 1u);
+  EXPECT_EQ(shown(v), 6);
+}
+
+TEST_F(VideoClipTest, AClipThatCannotBeReadIsReportedOnceAndStillRunsItsLength) {
+  struct Case {
+    const char* clip;
+    const char* reason;
+  };
+  for (const Case c : {Case{"video/no_existe.ogv", "does not exist"}, Case{"video/texto.ogv", "not an Ogg file"},
+                       Case{"../intro.ogv", "leaves the assets folder"}}) {
+    SCOPED_TRACE(c.clip);
+    ends.clear();
+    world().log().clearCapture();
+    VideoPlayer& v = clip(c.clip, 1);
+    v.play();
+    frames(1, kDt);
+    EXPECT_TRUE(v.isPlaying()) << "the clock runs without a picture";
+    EXPECT_EQ(v.picture(), nullptr);
+    frames(4, kDt);
+    EXPECT_EQ(ends.size(), 1u) << "the end still comes: nothing waits on a broken clip";
+    EXPECT_EQ(world().log().countCaptured(LogLevel::Error, c.clip), 1);
+    EXPECT_EQ(world().log().countCaptured(LogLevel::Error, c.reason), 1);
+    world().destroy(v.gameObject());
+    frames(1, kDt);
+  }
+}
+
+TEST_F(VideoClipTest, DamageHalfWayKeepsTheLastGoodPictureAndIsReportedOnce) {
+  VideoPlayer& v = clip("video/danado.ogv", 6);
+  v.play();
+  frames(1 + 8, kDt);
+  EXPECT_EQ(shown(v), 48);
+  frames(12, kDt);
+  const long last = shown(v);
+  EXPECT_GT(last, 48);
+  EXPECT_LT(last, 120) << "the damage is before 5 s";
+  frames(2, kDt);
+  EXPECT_EQ(shown(v), last);
+  EXPECT_EQ(world().log().countCaptured(LogLevel::Error, "danado.ogv"), 1);
+  frames(2, kDt);
+  EXPECT_EQ(ends.size(), 1u);
+}
+
+TEST_F(VideoClipTest, ALengthThatDisagreesWithTheFileIsAWarning) {
+  struct Case {
+    float clipDuration;
+    int warnings;
+  };
+  for (const Case c : {Case{6, 0}, Case{6.02f, 0}, Case{5, 1}, Case{70.14f, 1}}) {
+    SCOPED_TRACE(c.clipDuration);
+    world().log().clearCapture();
+    VideoPlayer& v = clip("video/intro.ogv", c.clipDuration);
+    v.prepare();
+    EXPECT_EQ(world().log().countCaptured(LogLevel::Warning, "dura 6 s"), c.warnings);
+    world().destroy(v.gameObject());
+    frames(1, kDt);
+  }
 }
 
 }  // namespace
