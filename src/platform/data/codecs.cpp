@@ -290,4 +290,21 @@ json saveDeclaredFields(const TypeInfo& info, const void* owner) {
   return out;
 }
 
+json dumpDeclaredFields(const TypeInfo& info, const void* owner, const LayerNames& names) {
+  json out = json::object();
+  for (auto& f : info.fields) out[f->name()] = f->dump(owner, names);
+  return out;
+}
+
+json FieldCodec<LayerMask>::dump(const LayerMask& m, const LayerNames& names) {
+  json out = json::array();
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    if (!m.contains(layer)) continue;
+    const std::string& name = names.name(layer);
+    if (name.empty()) out.push_back(layer);
+    else out.push_back(name);
+  }
+  return out;
+}
+
 }  // namespace savia
