@@ -12,6 +12,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/ui/ui_service.h"
 #include "support/world_fixture.h"
+#include "zombies/zombie_fixture.h"
 
 namespace savia::test {
 namespace {
@@ -164,6 +165,55 @@ TEST_F(DumpTest, MasksInsideRecordsAndListsReadAsLayerNamesAndLoadBack) {
       "bits.json");
   ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
   EXPECT_EQ(r.roots[0]->getComponent<PruebaMascaras>()->capas.at(0).capa.bits, 33024u);
+}
+
+// A zombie as a tool sees it in the dump: its brain's target, bite and stun
+// as they change, and its priority layers by name.
+using DumpZombieTest = ZombieTest;
+
+TEST_F(DumpZombieTest, AZombiesTargetBiteAndStunShowInItsState) {
+  GameObject& presa = objetivo("Presa", {1, 0, 0}, kCapaAliadosZ);
+  ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaAliadosZ, 3)};
+    m.capasConSalud = LayerMask::of(kCapaAliadosZ);
+    m.tiempoMinPausaDano = m.tiempoMaxPausaDano = 1;
+  });
+  auto estado = [&] {
+    const json o = dumpObject(z.gameObject());
+    for (const json& c : o["components"])
+      if (c["type"] == "ZombieMovement") return c;
+    ADD_FAILURE() << "no ZombieMovement in the dump";
+    return json();
+  };
+  const std::string aliados = world().layers().name(kCapaAliadosZ);
+  ASSERT_FALSE(aliados.empty());
+
+  durante(0.1);
+  json c = estado();
+  EXPECT_EQ(c["fields"]["capasYPrioridades1"], json::parse(R"([{"capa": [")" + aliados + R"("], "prioridad": 3}])"));
+  EXPECT_EQ(c["state"]["objetivoActual"], nullptr) << "no search before 0.3 s";
+  EXPECT_EQ(c["state"]["ataqueEnCurso"], false);
+  EXPECT_EQ(c["state"]["estaStunneado"], false);
+  EXPECT_EQ(c["state"]["estaMuerto"], false);
+  EXPECT_EQ(c["state"]["tiempoUltimoAtaque"], -999);
+  EXPECT_NEAR(c["state"]["tiempoChequeoObjetivo"].get<double>(), 0.1, 1e-6);
+
+  ASSERT_TRUE(hasta([&] { return z.ataqueEnCurso(); }, 1));
+  c = estado();
+  EXPECT_EQ(c["state"]["objetivoActual"], presa.path());
+  EXPECT_EQ(c["state"]["ataqueEnCurso"], true);
+  EXPECT_EQ(c["state"]["estaStunneado"], false);
+  EXPECT_NEAR(c["state"]["tiempoUltimoAtaque"].get<double>(), ahora(), 1e-4);
+
+  triggerImpactReaction(z.gameObject());
+  c = estado();
+  EXPECT_EQ(c["state"]["ataqueEnCurso"], false) << "the hit cut the bite short";
+  EXPECT_EQ(c["state"]["estaStunneado"], true);
+
+  durante(1.1);
+  c = estado();
+  EXPECT_EQ(c["state"]["estaStunneado"], false) << "the stun lasts 1 s here";
+  EXPECT_EQ(c["state"]["objetivoActual"], presa.path());
 }
 
 TEST_F(DumpTest, ClonesOfOneTemplateHaveDistinctIds) {

@@ -268,9 +268,14 @@ void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadCo
       continue;
     }
     if (!f->loadable()) {
+      // Named with its object too: a scene holds many components of one type.
+      const Component* owner = ctx.fieldsOwner();
+      const std::string onObject = owner ? fmt::format(" on the object \"{}\"", owner->gameObject().name()) : "";
       ctx.error(where, info.name.empty()
-                           ? fmt::format("the field \"{}\" of this record is run-time state and cannot be set", it.key())
-                           : fmt::format("the field \"{}\" of \"{}\" is run-time state and cannot be set", it.key(), info.name));
+                           ? fmt::format("the field \"{}\" of this record{} is run-time state and cannot be set", it.key(),
+                                         onObject)
+                           : fmt::format("the field \"{}\" of \"{}\"{} is run-time state and cannot be set", it.key(),
+                                         info.name, onObject));
       continue;
     }
     const std::size_t errorsBefore = ctx.errors().size();
