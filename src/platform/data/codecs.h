@@ -255,6 +255,14 @@ struct FieldCodec<Template> {
 };
 
 // Containers and records --------------------------------------------------------
+// Each element of a list as a dump shows it.
+template <class List>
+json dumpElements(const List& list, const LayerNames& names) {
+  json a = json::array();
+  for (auto& e : list) a.push_back(dumpField(e, names));
+  return a;
+}
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void load(std::vector<T>& out, const json& v, LoadContext& ctx, const std::string& at) {
@@ -268,11 +276,7 @@ struct FieldCodec<std::vector<T>> {
     for (auto& e : list) a.push_back(FieldCodec<T>::save(e));
     return a;
   }
-  static json dump(const std::vector<T>& list, const LayerNames& names) {
-    json a = json::array();
-    for (auto& e : list) a.push_back(dumpField(e, names));
-    return a;
-  }
+  static json dump(const std::vector<T>& list, const LayerNames& names) { return dumpElements(list, names); }
   static void* locate(std::vector<T>& list, std::string_view path) {
     auto [head, rest] = firstPointerToken(path);
     auto i = pointerIndex(head);
@@ -296,11 +300,7 @@ struct FieldCodec<std::array<T, N>> {
     for (auto& e : list) a.push_back(FieldCodec<T>::save(e));
     return a;
   }
-  static json dump(const std::array<T, N>& list, const LayerNames& names) {
-    json a = json::array();
-    for (auto& e : list) a.push_back(dumpField(e, names));
-    return a;
-  }
+  static json dump(const std::array<T, N>& list, const LayerNames& names) { return dumpElements(list, names); }
   static void* locate(std::array<T, N>& list, std::string_view path) {
     auto [head, rest] = firstPointerToken(path);
     auto i = pointerIndex(head);
