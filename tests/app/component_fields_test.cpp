@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/data/scene_loader.h"
+#include "combat/damage.h"
 #include "support/clone_check.h"
+#include "zombies/zombie_fixture.h"
 #include "support/world_fixture.h"
 
 namespace savia::test {
@@ -56,6 +58,47 @@ TEST_F(ComponentFieldsTest, ALevelFileCannotSetTheRunTimeStateOfAGameComponent) 
     EXPECT_THAT(r.errors[0], ::testing::StartsWith("estado.json:1:"));
     EXPECT_THAT(r.errors[0], ::testing::EndsWith(std::string(": /objects/0/components/0/fields/") + c.pointer + ": " +
                                                  c.message));
+  }
+}
+
+// A clone runs none of the original's routines, so the flags they own start
+// clear in it: a zombie cloned in the middle of a bite or a stun is not left
+// frozen, and carries on with the rest of its state.
+using ClonDeZombieTest = ZombieTest;
+
+TEST_F(ClonDeZombieTest, AZombieClonedMidBiteOrMidStunIsFreeAndKeepsItsTarget) {
+  struct Caso {
+    const char* what;
+    bool golpeado;  // stunned by a hit just before the cloning
+  };
+  for (const Caso& c : {Caso{"mid-bite", false}, Caso{"mid-stun", true}}) {
+    SCOPED_TRACE(c.what);
+    GameObject& presa = objetivo("Presa", {1, 0, 0}, kCapaAliadosZ);
+    ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) {
+      m.capasYPrioridades1 = {capa(kCapaAliadosZ, 1)};
+      m.capasConSalud = LayerMask::of(kCapaAliadosZ);
+      m.tiempoMinPausaDano = m.tiempoMaxPausaDano = 1;
+    });
+    ASSERT_TRUE(hasta([&] { return z.ataqueEnCurso(); }, 1));
+    const float inicio = z.tiempoUltimoAtaque();
+    if (c.golpeado) {
+      triggerImpactReaction(z.gameObject());
+      ASSERT_TRUE(z.estaStunneado());
+    }
+
+    GameObject& copia = world().instantiate(z.gameObject(), glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr, true);
+    auto& clon = *copia.getComponent<ZombieMovement>();
+    EXPECT_FALSE(clon.ataqueEnCurso());
+    EXPECT_FALSE(clon.estaStunneado());
+    EXPECT_EQ(clon.objetivoActual(), &presa.transform()) << "the target is ordinary state";
+    EXPECT_FLOAT_EQ(clon.tiempoUltimoAtaque(), inicio);
+
+    world().destroy(z.gameObject());
+    ASSERT_TRUE(hasta([&] { return clon.ataqueEnCurso(); }, 5)) << "the clone bites on its own";
+    EXPECT_NEAR(ahora(), inicio + 4, 0.1 + 1e-4) << "once the cooldown of the original's bite is over";
+    world().destroy(copia);
+    world().destroy(presa);
+    frames(1);
   }
 }
 
