@@ -12,26 +12,13 @@ namespace savia {
 
 namespace {
 
-// A mask as the names of its layers (a layer without a name by its number).
-json layerNames(LayerMask mask, const LayerNames& names) {
-  json out = json::array();
-  for (int layer = 0; layer < kLayerCount; ++layer) {
-    if (!mask.contains(layer)) continue;
-    const std::string& name = names.name(layer);
-    if (name.empty()) out.push_back(layer);
-    else out.push_back(name);
-  }
-  return out;
-}
-
-json declaredFields(const Component& c, FieldKind kind) {
+// The tuning fields, or the run-time state fields (transient ones too), as
+// a dump shows them: layer masks by layer name, at any depth.
+json declaredFields(const Component& c, bool tuning) {
   json out = json::object();
   const LayerNames& names = c.world().layers();
-  for (auto& f : c.type().fields) {
-    if (f->kind() != kind) continue;
-    const LayerMask* mask = f->layerMask(&c);
-    out[f->name()] = mask ? layerNames(*mask, names) : f->save(&c);
-  }
+  for (auto& f : c.type().fields)
+    if ((f->kind() == FieldKind::Tuning) == tuning) out[f->name()] = f->dump(&c, names);
   return out;
 }
 
@@ -75,7 +62,7 @@ json qualityState(const QualitySettings& q) {
 }  // namespace
 
 json dumpState(Component& c) {
-  json out = declaredFields(c, FieldKind::State);
+  json out = declaredFields(c, false);
   if (auto* body = dynamic_cast<RigidBody*>(&c)) {
     out["velocity"] = FieldCodec<glm::vec3>::save(body->velocity());
     out["angularVelocity"] = FieldCodec<glm::vec3>::save(body->angularVelocity());
@@ -106,7 +93,7 @@ json dumpObject(GameObject& o) {
     json jc;
     jc["type"] = c->type().name;
     jc["enabled"] = c->enabled();
-    jc["fields"] = declaredFields(*c, FieldKind::Tuning);
+    jc["fields"] = declaredFields(*c, true);
     jc["state"] = dumpState(*c);
     comps.push_back(std::move(jc));
   }

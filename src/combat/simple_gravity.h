@@ -31,7 +31,7 @@ class SimpleGravity : public Component {
   RigidBody* cuerpo() const;
 
   Handle<RigidBody> rb;
-  bool isGrounded = false;
+  SAVIA_STATE(bool, isGrounded) = false;  // worked out again every frame
   bool avisoSinPies_ = false;
 };
 

@@ -109,9 +109,10 @@ class DurvikShoot : public Component, public ControlHeroe {
   SAVIA_FIELD(bool, controlPorJugador) = true;  // private, but the level sets it
 
   // Owned by their routines: hiding the hero (a fall) ends them and clears
-  // the flags, so the weapon and the jump are never left locked.
-  bool estaRecargando = false;
-  bool _forcedAirTime = false;
+  // the flags, so the weapon and the jump are never left locked. Transient:
+  // a clone runs neither routine.
+  SAVIA_TRANSIENT(bool, estaRecargando) = false;
+  SAVIA_TRANSIENT(bool, _forcedAirTime) = false;
   RoutineSlot rutinaRecarga_{this, {&estaRecargando}};
   RoutineSlot rutinaAire_{this, {&_forcedAirTime}};
 };

@@ -73,10 +73,10 @@ class LumelleHealer : public Component {
   void MostrarRayo(bool visible);
 
   // The beam's bookkeeping belongs to its routine, which a clone does not
-  // inherit: the target and the two flags stay plain and start clear.
-  Handle<Transform> objetivoActual;
-  bool curando = false;       // the player's beam runs
-  bool curandoPorIA = false;  // the bot's beam runs
+  // inherit: the target and the two flags are transient and start clear.
+  SAVIA_TRANSIENT(Handle<Transform>, objetivoActual);
+  SAVIA_TRANSIENT(bool, curando) = false;       // the player's beam runs
+  SAVIA_TRANSIENT(bool, curandoPorIA) = false;  // the bot's beam runs
   Color colorOriginal;        // the icon's colour, taken before the first frame
 
   // One slot per driver, each owning its flag, so at most one beam runs and

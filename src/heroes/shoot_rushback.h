@@ -146,9 +146,9 @@ class ShootRushback : public Component, public ControlHeroe {
   SAVIA_STATE(bool, isCharging) = false;
   Handle<Animator> animator;
   Handle<AudioSource> shootingAudioSource;
-  SAVIA_STATE(bool, isShootingSoundFading) = false;
-  SAVIA_STATE(bool, isShootingSoundPlaying) = false;
-  SAVIA_STATE(bool, _forcedAirTime) = false;
+  SAVIA_TRANSIENT(bool, isShootingSoundFading) = false;  // owned by rutinaFade_
+  SAVIA_TRANSIENT(bool, isShootingSoundPlaying) = false;  // owned by rutinaFade_
+  SAVIA_TRANSIENT(bool, _forcedAirTime) = false;  // owned by rutinaAire_
   SAVIA_STATE(bool, puedeSaltar) = true;
   SAVIA_STATE(bool, estaPlaneando) = false;
   Handle<SaludEntidad> saludEntidad;

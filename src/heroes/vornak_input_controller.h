@@ -123,11 +123,11 @@ class VornakInputController : public Component, public ControlHeroe {
   Routine Recargar();
   Routine RutinaTiempoAereo();
 
-  SAVIA_STATE(bool, _forcedAirTime) = false;
+  SAVIA_TRANSIENT(bool, _forcedAirTime) = false;  // owned by rutinaAire_
   SAVIA_STATE(int, intentosCuracionRestantes) = 0;
   Handle<SaludEntidad> saludEntidad;
   Handle<SimpleGravity> simpleGravity;
-  SAVIA_STATE(bool, estaRecargando) = false;
+  SAVIA_TRANSIENT(bool, estaRecargando) = false;  // owned by rutinaRecarga_
   SAVIA_STATE(bool, controlPorJugador) = true;
   SAVIA_STATE(bool, estaPlaneando) = false;
   Handle<Camera> camaraPrincipal;

@@ -116,13 +116,13 @@ class VornakShoot : public Component, public ControlHeroe {
   Routine RutinaTiempoAereo();
 
   SAVIA_STATE(bool, deseaPlanearBoton) = false;
-  SAVIA_STATE(bool, _forcedAirTime) = false;
+  SAVIA_TRANSIENT(bool, _forcedAirTime) = false;  // owned by rutinaAire_
   SAVIA_STATE(bool, estaPlaneando) = false;
   SAVIA_STATE(int, intentosCuracionRestantes) = 0;
   Handle<SaludEntidad> saludEntidad;
   Handle<SimpleGravity> simpleGravity;
   Handle<PlayerMovement> playerMovement;
-  SAVIA_STATE(bool, estaRecargando) = false;
+  SAVIA_TRANSIENT(bool, estaRecargando) = false;  // owned by rutinaRecarga_
   SAVIA_FIELD(bool, controlPorJugador) = true;  // private, but the level sets it
   SAVIA_STATE(bool, puedeSaltar) = true;
   SAVIA_STATE(float, tiempoUltimoSaltoIA) = 0;

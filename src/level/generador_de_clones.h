@@ -18,7 +18,8 @@ class GeneradorDeClones : public Component {
 
  private:
   Routine generar();
-  int creados_ = 0;
+  // Counts towards `maximo` for this generator alone: a clone of it starts at 0.
+  SAVIA_NAMED_TRANSIENT("creados", int, creados_) = 0;
 };
 
 }  // namespace savia

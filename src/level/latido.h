@@ -15,7 +15,7 @@ class Latido : public Component {
  private:
   Routine latir();
   Routine contarReal();
-  int latidos_ = 0;
+  SAVIA_NAMED_STATE("latidos", int, latidos_) = 0;
 };
 
 }  // namespace savia

@@ -20,8 +20,9 @@ class SwapObj : public Component {
  private:
   void aplicar(bool activo);
   // The swap follows the object's active state. A pause that only disables
-  // this component must not swap the groups back and forth.
-  bool aplicado_ = false;
+  // this component must not swap the groups back and forth. Transient: a
+  // clone swaps its groups itself when it becomes active.
+  SAVIA_NAMED_TRANSIENT("aplicado", bool, aplicado_) = false;
 };
 
 }  // namespace savia

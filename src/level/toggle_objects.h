@@ -14,8 +14,15 @@ class ToggleObjects : public Component {
  public:
   SAVIA_FIELD(std::vector<Handle<GameObject>>, objetosADesactivar);
   SAVIA_FIELD(LayerMask, layerADesactivar);
-  // Each hidden object with its own active flag from before, in hiding order.
-  std::vector<std::pair<Handle<GameObject>, bool>> estadosOriginales;
+  // One hidden object with its own active flag from before.
+  struct EstadoOriginal {
+    SAVIA_RECORD(EstadoOriginal)
+    SAVIA_STATE(Handle<GameObject>, objeto);
+    SAVIA_STATE(bool, activo) = false;
+  };
+  // Each hidden object with its own active flag from before, in hiding
+  // order. Transient, like aplicado_: a clone hides and remembers its own.
+  SAVIA_TRANSIENT(std::vector<EstadoOriginal>, estadosOriginales);
 
   void onEnable() override;
   void onDisable() override;
@@ -26,7 +33,8 @@ class ToggleObjects : public Component {
  private:
   void ocultar(GameObject& o);
   void restaurar();
-  bool aplicado_ = false;  // see SwapObj: follows the object, not the component flag
+  // See SwapObj: follows the object, not the component flag.
+  SAVIA_NAMED_TRANSIENT("aplicado", bool, aplicado_) = false;
 };
 
 }  // namespace savia

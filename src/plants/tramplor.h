@@ -39,7 +39,7 @@ class Tramplor : public Component {
   Routine MoverHasta(glm::vec3 destino, float velocidad);
   void Golpear();
 
-  bool enAccion = false;
+  SAVIA_TRANSIENT(bool, enAccion) = false;  // owned by salto_
   RoutineSlot salto_{this, {&enAccion}};
 };
 

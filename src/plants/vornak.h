@@ -45,7 +45,7 @@ class Vornak : public Component {
   Handle<Animator> animator_;  // found on the own object in start()
   // Each turret reports its missing references once, a clone afresh.
   bool avisoFaltaReferencias_ = false;
-  bool estaDisparandoRafaga = false;
+  SAVIA_TRANSIENT(bool, estaDisparandoRafaga) = false;  // owned by rafaga_
   RoutineSlot rafaga_{this, {&estaDisparandoRafaga}};
 };
 

@@ -46,8 +46,9 @@ class PlayerInputFixerRobust : public Component {
 
   // Routine bookkeeping. The start-up recovery does not wait for the one the
   // first scene load started, so each has its own slot and flag.
-  bool recuperando_ = false;
-  bool recuperandoAlArrancar_ = false;
+  // Owned by their routines (transient: a clone runs neither).
+  SAVIA_NAMED_TRANSIENT("recuperando", bool, recuperando_) = false;
+  SAVIA_NAMED_TRANSIENT("recuperandoAlArrancar", bool, recuperandoAlArrancar_) = false;
   RoutineSlot recuperacion_{this, {&recuperando_}};
   RoutineSlot recuperacionAlArrancar_{this, {&recuperandoAlArrancar_}};
   // A second instance destroys itself on load and never starts (a set-up

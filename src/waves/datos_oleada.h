@@ -1,13 +1,19 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
 #include "waves/prefab_datos.h"
 
 namespace savia {
+
+// The spawn points found on one surface of a variant.
+struct PuntosDeSuperficie {
+  SAVIA_RECORD(PuntosDeSuperficie)
+  SAVIA_STATE(Handle<Transform>, superficie);
+  SAVIA_STATE(std::vector<glm::vec3>, puntos);
+};
 
 // One variant of a wave: where its zombies come from and which ones.
 struct DatosOleada {
@@ -16,14 +22,14 @@ struct DatosOleada {
   SAVIA_FIELD(std::vector<PrefabDatos>, prefabsDatos);
   SAVIA_FIELD(Template, objetoExtra);                         // lives while the wave runs
   SAVIA_STATE(Handle<GameObject>, instanciaObjetoExtra);      // state: its live copy
-  // State: the spawn points found on each surface (at most 9 each), computed
-  // once per scene. Not level data, so not a declared field.
-  std::vector<std::pair<Handle<Transform>, std::vector<glm::vec3>>> puntosOptim;
+  // The spawn points found on each surface (at most 9 each), computed once
+  // per scene.
+  SAVIA_STATE(std::vector<PuntosDeSuperficie>, puntosOptim);
 
   // The point list of a surface; null when it has none yet.
   std::vector<glm::vec3>* puntosDe(const Transform& superficie) {
-    for (auto& [t, puntos] : puntosOptim)
-      if (t.get() == &superficie) return &puntos;
+    for (auto& p : puntosOptim)
+      if (p.superficie.get() == &superficie) return &p.puntos;
     return nullptr;
   }
   const std::vector<glm::vec3>* puntosDe(const Transform& superficie) const {
@@ -31,8 +37,8 @@ struct DatosOleada {
   }
   std::vector<glm::vec3>& crearPuntosDe(Transform& superficie) {
     if (auto* puntos = puntosDe(superficie)) return *puntos;
-    puntosOptim.emplace_back(superficie.handle(), std::vector<glm::vec3>{});
-    return puntosOptim.back().second;
+    puntosOptim.push_back(PuntosDeSuperficie{superficie.handle(), {}});
+    return puntosOptim.back().puntos;
   }
 };
 

@@ -16,6 +16,9 @@ struct FieldCodec<std::optional<DatosOleada>> {
     FieldCodec<DatosOleada>::load(*out, v, ctx, at);
   }
   static json save(const std::optional<DatosOleada>& v) { return v ? FieldCodec<DatosOleada>::save(*v) : json(nullptr); }
+  static json dump(const std::optional<DatosOleada>& v, const LayerNames& names) {
+    return v ? dumpField(*v, names) : json(nullptr);
+  }
   static void copy(std::optional<DatosOleada>& dst, const std::optional<DatosOleada>& src, CloneContext& ctx) {
     if (!src) return dst.reset();
     dst.emplace();

@@ -98,7 +98,9 @@ class Oleadas : public Component {
   Routine OcultarImagenConFade(Handle<UiImage> imagen, glm::vec3 escala);
   Routine FinOleada();
 
-  bool preparado_ = false;
+  // The variants drawn and the points found, once per director: a clone
+  // draws and looks for its own.
+  SAVIA_NAMED_TRANSIENT("preparado", bool, preparado_) = false;
 };
 
 }  // namespace savia

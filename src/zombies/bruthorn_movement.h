@@ -82,14 +82,16 @@ class BruthornMovement : public Component {
   Routine RealizarAtaque();
   void AplicarDañoEnArea(const glm::vec3& punto);
 
-  float tiempoUltimoAtaque_ = -999;
-  Handle<Transform> objetivoActual_;
-  Handle<AudioSource> audioSource_;
-  bool ataqueEnCurso_ = false;
-  bool estaMuerto_ = false;
-  // The slam owns its flag: a zombie hidden mid-slam comes back free.
+  // Run-time state, shown in the dump under the names the read-outs use.
+  SAVIA_NAMED_STATE("tiempoUltimoAtaque", float, tiempoUltimoAtaque_) = -999;
+  SAVIA_NAMED_STATE("objetivoActual", Handle<Transform>, objetivoActual_);
+  Handle<AudioSource> audioSource_;  // found or added again at set-up
+  // The slam owns its flag (transient: a clone runs no slam): a zombie
+  // hidden mid-slam comes back free.
+  SAVIA_NAMED_TRANSIENT("ataqueEnCurso", bool, ataqueEnCurso_) = false;
+  SAVIA_NAMED_STATE("estaMuerto", bool, estaMuerto_) = false;
   RoutineSlot ataque_{this, {&ataqueEnCurso_}};
-  float tiempoChequeoObjetivo_ = 0;
+  SAVIA_NAMED_STATE("tiempoChequeoObjetivo", float, tiempoChequeoObjetivo_) = 0;
   std::array<Collider*, kTamanoBuffer> bufferColliders_{};
   DestinoZombie destinoPrevio_;
 };

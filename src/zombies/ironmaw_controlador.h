@@ -99,10 +99,11 @@ class IronmawControlador : public Component {
   SAVIA_STATE(Handle<AudioSource>, audioSource);
 
   // Each routine owns the flag that says it is under way: a boss hidden in
-  // the middle of one comes back free to strike, smash and call again.
-  bool destruyendo_ = false;
-  bool enAtaqueCercano_ = false;
-  bool llamandoOleada_ = false;
+  // the middle of one comes back free to strike, smash and call again. The
+  // flags are transient: a clone runs none of those routines.
+  SAVIA_NAMED_TRANSIENT("destruyendo", bool, destruyendo_) = false;
+  SAVIA_NAMED_TRANSIENT("enAtaqueCercano", bool, enAtaqueCercano_) = false;
+  SAVIA_NAMED_TRANSIENT("llamandoOleada", bool, llamandoOleada_) = false;
   RoutineSlot ataqueCercano_{this, {&enAtaqueCercano_}};
   RoutineSlot destruccion_{this, {&destruyendo_}};
   RoutineSlot llamada_{this, {&llamandoOleada_}};

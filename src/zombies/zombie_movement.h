@@ -95,20 +95,21 @@ class ZombieMovement : public Component, public ImpactReaction {
   Routine ImpactoConPausa();
   void CrearParticulasImpacto();
 
-  float tiempoUltimoAtaque_ = -999;
-  Handle<Transform> objetivoActual_;
-  Handle<AudioSource> audioSource_;
-  bool ataqueEnCurso_ = false;
-  bool estaMuerto_ = false;
-  bool estaStunneado_ = false;
-  // The bite and the stun own their flags: a zombie hidden mid-bite or
-  // mid-stun comes back free to move and bite.
+  // Run-time state, shown in the dump under the names the read-outs use.
+  SAVIA_NAMED_STATE("tiempoUltimoAtaque", float, tiempoUltimoAtaque_) = -999;
+  SAVIA_NAMED_STATE("objetivoActual", Handle<Transform>, objetivoActual_);
+  Handle<AudioSource> audioSource_;  // found or added again at set-up
+  // The bite and the stun own their flags (transient: a clone runs neither):
+  // a zombie hidden mid-bite or mid-stun comes back free to move and bite.
+  SAVIA_NAMED_TRANSIENT("ataqueEnCurso", bool, ataqueEnCurso_) = false;
+  SAVIA_NAMED_STATE("estaMuerto", bool, estaMuerto_) = false;
+  SAVIA_NAMED_TRANSIENT("estaStunneado", bool, estaStunneado_) = false;
   RoutineSlot ataque_{this, {&ataqueEnCurso_}};
   RoutineSlot aturdimiento_{this, {&estaStunneado_}};
-  float tiempoChequeoObjetivo_ = 0;
+  SAVIA_NAMED_STATE("tiempoChequeoObjetivo", float, tiempoChequeoObjetivo_) = 0;
   std::array<Collider*, kTamanoBuffer> bufferColliders_{};
-  glm::vec3 offsetDesvio_{0};
-  float tiempoUltimoDesvio_ = -5;
+  SAVIA_NAMED_STATE("offsetDesvio", glm::vec3, offsetDesvio_){0};
+  SAVIA_NAMED_STATE("tiempoUltimoDesvio", float, tiempoUltimoDesvio_) = -5;
   DestinoZombie destinoPrevio_;
 };
 

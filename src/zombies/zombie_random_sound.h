@@ -23,8 +23,8 @@ class ZombieRandomSound : public Component {
 
  private:
   Handle<AudioSource> audioSource;
-  float timer = 0;
-  float nextActionTime = 0;
+  SAVIA_STATE(float, timer) = 0;
+  SAVIA_STATE(float, nextActionTime) = 0;
 };
 
 }  // namespace savia

@@ -7,10 +7,12 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/data/asset_store.h"
+#include "platform/data/scene_loader.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/quality_settings.h"
 #include "platform/ui/ui_service.h"
 #include "support/world_fixture.h"
+#include "zombies/zombie_fixture.h"
 
 namespace savia::test {
 namespace {
@@ -23,6 +25,24 @@ class PruebaVolcado : public Component {
   SAVIA_FIELD(std::vector<int>, numeros){1, 2};
 };
 SAVIA_REGISTER(PruebaVolcado)
+
+// A record of level data with a mask, as the zombies' priority layers are.
+struct PruebaCapa {
+  SAVIA_RECORD(PruebaCapa)
+  SAVIA_FIELD(LayerMask, capa);
+  SAVIA_FIELD(int, prioridad) = 0;
+};
+
+// Masks at every depth a field type allows.
+class PruebaMascaras : public Component {
+  SAVIA_COMPONENT(PruebaMascaras)
+ public:
+  SAVIA_FIELD(std::vector<PruebaCapa>, capas);
+  SAVIA_FIELD(std::vector<LayerMask>, sueltas);
+  SAVIA_FIELD(std::array<LayerMask, 2>, par){};
+  SAVIA_STATE(PruebaCapa, ultima);
+};
+SAVIA_REGISTER(PruebaMascaras)
 
 // Tuning and state apart, and a layer mask to name.
 class PruebaEstado : public Component {
@@ -94,6 +114,106 @@ TEST_F(DumpTest, RunTimeStateStandsApartFromTuningAndMasksReadAsLayerNames) {
   EXPECT_EQ(comp["fields"], json::parse(R"({"velocidad": 2.0, "capas": ["Default", "Enemigos", 30]})"))
       << "tuning only; an unnamed layer keeps its number";
   EXPECT_EQ(comp["state"], json::parse(R"({"atacando": true, "objetivo": "Zombi"})"));
+}
+
+TEST_F(DumpTest, MasksInsideRecordsAndListsReadAsLayerNamesAndLoadBack) {
+  const int enemigos = *world().layers().find("Enemigos");
+  struct Caso {
+    const char* what;
+    LayerMask mask;
+    json names;
+  };
+  const std::vector<Caso> cases = {
+      {"named layers", LayerMask{LayerMask::of(0).bits | LayerMask::of(enemigos).bits}, json::array({"Default", "Enemigos"})},
+      {"an unnamed layer keeps its number", LayerMask::of(30), json::array({30})},
+      {"no layer", LayerMask{}, json::array()},
+  };
+  for (const Caso& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& o = world().createObject("Zombi");
+    auto& m = o.addComponent<PruebaMascaras>();
+    m.capas = {PruebaCapa{}, PruebaCapa{}};
+    m.capas[1].capa = c.mask;
+    m.capas[1].prioridad = 4;
+    m.sueltas = {c.mask};
+    m.par[0] = c.mask;
+    m.ultima.capa = c.mask;
+
+    const json dumped = dumpObject(o)["components"][0];
+    EXPECT_EQ(dumped["fields"]["capas"], json::array({{{"capa", json::array()}, {"prioridad", 0}},
+                                                      {{"capa", c.names}, {"prioridad", 4}}}));
+    EXPECT_EQ(dumped["fields"]["sueltas"], json::array({c.names}));
+    EXPECT_EQ(dumped["fields"]["par"], json::array({c.names, json::array()}));
+    EXPECT_EQ(dumped["state"]["ultima"]["capa"], c.names) << "state records too";
+
+    // What the dump prints, a level file may say.
+    const json scene = {{"objects", json::array({{{"name", "Copia"},
+                                                  {"components", json::array({{{"type", "PruebaMascaras"},
+                                                                               {"fields", dumped["fields"]}}})}}})}};
+    SceneLoadResult r = loadSceneText(world(), scene.dump(), "volcado.json");
+    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    const auto& leido = *r.roots[0]->getComponent<PruebaMascaras>();
+    ASSERT_EQ(leido.capas.size(), 2u);
+    EXPECT_EQ(leido.capas[1].capa, c.mask);
+    EXPECT_EQ(leido.sueltas, std::vector<LayerMask>{c.mask});
+    EXPECT_EQ(leido.par[0], c.mask);
+    world().destroy(o);
+  }
+  // Files written with the bits keep loading.
+  SceneLoadResult r = loadSceneText(
+      world(), R"({"objects": [{"name": "Z", "components": [{"type": "PruebaMascaras", "fields": {"capas": [{"capa": 33024}]}}]}]})",
+      "bits.json");
+  ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+  EXPECT_EQ(r.roots[0]->getComponent<PruebaMascaras>()->capas.at(0).capa.bits, 33024u);
+}
+
+// A zombie as a tool sees it in the dump: its brain's target, bite and stun
+// as they change, and its priority layers by name.
+using DumpZombieTest = ZombieTest;
+
+TEST_F(DumpZombieTest, AZombiesTargetBiteAndStunShowInItsState) {
+  GameObject& presa = objetivo("Presa", {1, 0, 0}, kCapaAliadosZ);
+  ZombieMovement& z = zombie({0, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaAliadosZ, 3)};
+    m.capasConSalud = LayerMask::of(kCapaAliadosZ);
+    m.tiempoMinPausaDano = m.tiempoMaxPausaDano = 1;
+  });
+  auto estado = [&] {
+    const json o = dumpObject(z.gameObject());
+    for (const json& c : o["components"])
+      if (c["type"] == "ZombieMovement") return c;
+    ADD_FAILURE() << "no ZombieMovement in the dump";
+    return json();
+  };
+  const std::string aliados = world().layers().name(kCapaAliadosZ);
+  ASSERT_FALSE(aliados.empty());
+
+  durante(0.1);
+  json c = estado();
+  EXPECT_EQ(c["fields"]["capasYPrioridades1"], json::parse(R"([{"capa": [")" + aliados + R"("], "prioridad": 3}])"));
+  EXPECT_EQ(c["state"]["objetivoActual"], nullptr) << "no search before 0.3 s";
+  EXPECT_EQ(c["state"]["ataqueEnCurso"], false);
+  EXPECT_EQ(c["state"]["estaStunneado"], false);
+  EXPECT_EQ(c["state"]["estaMuerto"], false);
+  EXPECT_EQ(c["state"]["tiempoUltimoAtaque"], -999);
+  EXPECT_NEAR(c["state"]["tiempoChequeoObjetivo"].get<double>(), 0.1, 1e-6);
+
+  ASSERT_TRUE(hasta([&] { return z.ataqueEnCurso(); }, 1));
+  c = estado();
+  EXPECT_EQ(c["state"]["objetivoActual"], presa.path());
+  EXPECT_EQ(c["state"]["ataqueEnCurso"], true);
+  EXPECT_EQ(c["state"]["estaStunneado"], false);
+  EXPECT_NEAR(c["state"]["tiempoUltimoAtaque"].get<double>(), ahora(), 1e-4);
+
+  triggerImpactReaction(z.gameObject());
+  c = estado();
+  EXPECT_EQ(c["state"]["ataqueEnCurso"], false) << "the hit cut the bite short";
+  EXPECT_EQ(c["state"]["estaStunneado"], true);
+
+  durante(1.1);
+  c = estado();
+  EXPECT_EQ(c["state"]["estaStunneado"], false) << "the stun lasts 1 s here";
+  EXPECT_EQ(c["state"]["objetivoActual"], presa.path());
 }
 
 TEST_F(DumpTest, ClonesOfOneTemplateHaveDistinctIds) {

@@ -52,11 +52,16 @@ std::vector<std::string> cloneMismatches(World& world, const TypeInfo& type) {
   } else {
     const json before = saveDeclaredFields(type, made.get());
     const json after = asOriginal(saveDeclaredFields(type, copy));
+    // Transient state is not inherited: the clone holds what a new component holds.
+    const std::unique_ptr<Component> fresh(type.create());
+    const json initial = saveDeclaredFields(type, fresh.get());
     for (auto& field : type.fields) {
-      const json& a = before[field->name()];
+      const bool inherited = field->cloned();
+      const json& a = inherited ? before[field->name()] : initial[field->name()];
       const json& b = after[field->name()];
-      if (a != b) out.push_back(fmt::format("\"{}\" field \"{}\": {} in the original, {} in the clone", type.name,
-                                            field->name(), a.dump(), b.dump()));
+      if (a != b) out.push_back(fmt::format("\"{}\" field \"{}\": {} in the {}, {} in the clone", type.name,
+                                            field->name(), a.dump(), inherited ? "original" : "new component",
+                                            b.dump()));
     }
   }
   world.destroy(clone);

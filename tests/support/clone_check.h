@@ -8,7 +8,8 @@ namespace savia::test {
 
 // Puts one component of `type` on a fresh object with a child, runs two
 // frames so it is started, clones the object (inactive, so the clone's hooks
-// do not run) and compares the dumped fields of both. Returns one line per
+// do not run) and compares the dumped fields of both (a transient field of
+// the clone with a new component's instead). Returns one line per
 // field that differs, naming type and field; references into the cloned tree
 // are compared as if the clone's root were the original's. Empty when the
 // component destroyed its own object before it could be cloned.

@@ -3,6 +3,7 @@
 //
 //   SAVIA_FIELD(float, saludMaxima) = 100;        // tuning: loaded, cloned, dumped
 //   SAVIA_STATE(bool, destruccionAceptada) = false;  // run-time state: cloned, dumped
+//   SAVIA_TRANSIENT(bool, ataqueEnCurso) = false;    // run-time state a clone starts afresh: dumped
 //
 // The macros declare the member and number it; the type's description lists
 // the fields in declaration order, a base class's before its derived
@@ -31,10 +32,14 @@ class Component;
 class LoadContext;
 class CloneContext;
 struct LayerMask;
+class LayerNames;
 
 // Tuning is set by level files; state is what the component keeps while it
-// runs. Both are cloned and dumped; only tuning may be loaded.
-enum class FieldKind { Tuning, State };
+// runs; transient state is run-time state a clone does not inherit (the flag
+// a running routine owns: the clone runs no such routine, so an inherited
+// `true` would never clear). All are dumped; only tuning may be loaded;
+// transient state is not cloned (the clone keeps its default).
+enum class FieldKind { Tuning, State, Transient };
 
 // The values a numeric field accepts (every number of a vector or a list of
 // numbers): loading refuses one outside. Declared with SAVIA_FIELD_IN.
@@ -116,20 +121,23 @@ class FieldInfo {
   FieldKind kind() const { return kind_; }
   // Whether a data file may set it.
   bool loadable() const { return kind_ == FieldKind::Tuning; }
+  // Whether a clone takes the original's value.
+  bool cloned() const { return kind_ != FieldKind::Transient; }
   // The values a file may give (unbounded unless declared).
   const FieldRange& range() const { return range_; }
   // The first number of the field's value in `owner` outside its range.
   virtual std::optional<RangeMiss> outsideRange(const void* owner) const = 0;
   virtual void load(void* owner, const json& value, LoadContext& ctx, const std::string& path) const = 0;
   virtual json save(const void* owner) const = 0;
+  // As save, for people and tools reading a dump: layer masks, at any depth,
+  // as the names of their layers.
+  virtual json dump(const void* owner, const LayerNames& names) const = 0;
+  // Copies the value into a clone; a transient field is left as it is.
   virtual void copy(void* dst, const void* src, CloneContext& ctx) const = 0;
   // The storage a JSON pointer inside the field names ("" the field itself,
   // "2" an element, "2/campo" a record's field in it), or null when there is
   // none (late references find their slot again through it).
   virtual void* locate(void* owner, std::string_view path) const = 0;
-  // The field's value when it is a layer mask (tools show its layers by
-  // name), else null.
-  virtual const LayerMask* layerMask(const void* /*owner*/) const { return nullptr; }
 
  private:
   std::string name_;
@@ -145,6 +153,9 @@ struct FieldCodec;
 // The storage a JSON pointer inside a value names (see FieldInfo::locate).
 template <class T>
 void* locateField(T& value, std::string_view path);
+// A value as a dump shows it (see FieldInfo::dump).
+template <class T>
+json dumpField(const T& value, const LayerNames& names);
 
 // The constant argument of a level call (LevelCall, data/level_call.h), read
 // from a data file with the codec of the operation's parameter type.
@@ -247,15 +258,15 @@ class MemberField final : public FieldInfo {
     FieldCodec<M>::load(static_cast<C*>(owner)->*member_, value, ctx, path);
   }
   json save(const void* owner) const override { return FieldCodec<M>::save(static_cast<const C*>(owner)->*member_); }
+  json dump(const void* owner, const LayerNames& names) const override {
+    return dumpField(static_cast<const C*>(owner)->*member_, names);
+  }
   void copy(void* dst, const void* src, CloneContext& ctx) const override {
+    if (!cloned()) return;
     FieldCodec<M>::copy(static_cast<C*>(dst)->*member_, static_cast<const C*>(src)->*member_, ctx);
   }
   void* locate(void* owner, std::string_view path) const override {
     return locateField(static_cast<C*>(owner)->*member_, path);
-  }
-  const LayerMask* layerMask(const void* owner) const override {
-    if constexpr (std::is_same_v<M, LayerMask>) return &(static_cast<const C*>(owner)->*member_);
-    else return nullptr;
   }
 
  private:
@@ -424,13 +435,16 @@ const TypeInfo& recordInfo() {
 
 // SAVIA_FIELD(Type, name) = default;   a tuning field
 // SAVIA_STATE(Type, name) = default;   a run-time state field
+// SAVIA_TRANSIENT(Type, name) = default;   run-time state a clone starts afresh
 // The type may contain commas: SAVIA_FIELD(std::array<float, 3>, pesos).
 #define SAVIA_FIELD(...) SAVIA_FIELD_PICK_(Tuning, __VA_ARGS__)
 #define SAVIA_STATE(...) SAVIA_FIELD_PICK_(State, __VA_ARGS__)
+#define SAVIA_TRANSIENT(...) SAVIA_FIELD_PICK_(Transient, __VA_ARGS__)
 // For a member whose name in data files differs from its own (the member
 // name is taken, e.g. `type`): SAVIA_NAMED_FIELD("type", LightType, lightType).
 #define SAVIA_NAMED_FIELD(key, ...) SAVIA_FIELD_NAMED_PICK_(Tuning, key, __VA_ARGS__)
 #define SAVIA_NAMED_STATE(key, ...) SAVIA_FIELD_NAMED_PICK_(State, key, __VA_ARGS__)
+#define SAVIA_NAMED_TRANSIENT(key, ...) SAVIA_FIELD_NAMED_PICK_(Transient, key, __VA_ARGS__)
 // A tuning field whose values are bounded: loading refuses a number outside
 // with the field's name and place. The range is one of atLeast(x), above(x),
 // between(x, y) (namespace savia::field_range):
@@ -458,6 +472,7 @@ const TypeInfo& recordInfo() {
 #define SAVIA_FIELD_DECLARE_(kind, type, name) SAVIA_FIELD_DECLARE_AS_(kind, #name, type, name, )
 #define SAVIA_FIELD_DECLARE_NAMED_Tuning_(key, type, name) SAVIA_FIELD_DECLARE_AS_(Tuning, key, type, name, )
 #define SAVIA_FIELD_DECLARE_NAMED_State_(key, type, name) SAVIA_FIELD_DECLARE_AS_(State, key, type, name, )
+#define SAVIA_FIELD_DECLARE_NAMED_Transient_(key, type, name) SAVIA_FIELD_DECLARE_AS_(Transient, key, type, name, )
 #define SAVIA_FIELD_DECLARE_IN_(range, type, name) \
   SAVIA_FIELD_DECLARE_AS_(Tuning, #name, type, name, SAVIA_FIELD_RANGE_ARG_ range)
 #define SAVIA_FIELD_RANGE_ARG_(...) , ::savia::field_range::__VA_ARGS__

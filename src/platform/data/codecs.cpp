@@ -268,9 +268,14 @@ void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadCo
       continue;
     }
     if (!f->loadable()) {
+      // Named with its object too: a scene holds many components of one type.
+      const Component* owner = ctx.fieldsOwner();
+      const std::string onObject = owner ? fmt::format(" on the object \"{}\"", owner->gameObject().name()) : "";
       ctx.error(where, info.name.empty()
-                           ? fmt::format("the field \"{}\" of this record is run-time state and cannot be set", it.key())
-                           : fmt::format("the field \"{}\" of \"{}\" is run-time state and cannot be set", it.key(), info.name));
+                           ? fmt::format("the field \"{}\" of this record{} is run-time state and cannot be set", it.key(),
+                                         onObject)
+                           : fmt::format("the field \"{}\" of \"{}\"{} is run-time state and cannot be set", it.key(),
+                                         info.name, onObject));
       continue;
     }
     const std::size_t errorsBefore = ctx.errors().size();
@@ -287,6 +292,23 @@ void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadCo
 json saveDeclaredFields(const TypeInfo& info, const void* owner) {
   json out = json::object();
   for (auto& f : info.fields) out[f->name()] = f->save(owner);
+  return out;
+}
+
+json dumpDeclaredFields(const TypeInfo& info, const void* owner, const LayerNames& names) {
+  json out = json::object();
+  for (auto& f : info.fields) out[f->name()] = f->dump(owner, names);
+  return out;
+}
+
+json FieldCodec<LayerMask>::dump(const LayerMask& m, const LayerNames& names) {
+  json out = json::array();
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    if (!m.contains(layer)) continue;
+    const std::string& name = names.name(layer);
+    if (name.empty()) out.push_back(layer);
+    else out.push_back(name);
+  }
   return out;
 }
 

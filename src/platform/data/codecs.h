@@ -111,6 +111,9 @@ struct FieldCodec<LayerMask> : TrivialCopy<LayerMask> {
   // A number (the bits), a layer name, or an array of layer names/numbers.
   static void load(LayerMask& out, const json& v, LoadContext& ctx, const std::string& at);
   static json save(const LayerMask& m) { return m.bits; }
+  // The names of its layers (a layer without a name by its number), which
+  // load reads back as the same mask.
+  static json dump(const LayerMask& m, const LayerNames& names);
 };
 
 // "2/campo" -> {"2", "campo"}; "2" -> {"2", ""}.
@@ -252,6 +255,14 @@ struct FieldCodec<Template> {
 };
 
 // Containers and records --------------------------------------------------------
+// Each element of a list as a dump shows it.
+template <class List>
+json dumpElements(const List& list, const LayerNames& names) {
+  json a = json::array();
+  for (auto& e : list) a.push_back(dumpField(e, names));
+  return a;
+}
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void load(std::vector<T>& out, const json& v, LoadContext& ctx, const std::string& at) {
@@ -265,6 +276,7 @@ struct FieldCodec<std::vector<T>> {
     for (auto& e : list) a.push_back(FieldCodec<T>::save(e));
     return a;
   }
+  static json dump(const std::vector<T>& list, const LayerNames& names) { return dumpElements(list, names); }
   static void* locate(std::vector<T>& list, std::string_view path) {
     auto [head, rest] = firstPointerToken(path);
     auto i = pointerIndex(head);
@@ -288,6 +300,7 @@ struct FieldCodec<std::array<T, N>> {
     for (auto& e : list) a.push_back(FieldCodec<T>::save(e));
     return a;
   }
+  static json dump(const std::array<T, N>& list, const LayerNames& names) { return dumpElements(list, names); }
   static void* locate(std::array<T, N>& list, std::string_view path) {
     auto [head, rest] = firstPointerToken(path);
     auto i = pointerIndex(head);
@@ -302,6 +315,8 @@ struct FieldCodec<std::array<T, N>> {
 // unknown names and run-time state fields are errors.
 void loadDeclaredFields(const TypeInfo& info, void* owner, const json& v, LoadContext& ctx, const std::string& at);
 json saveDeclaredFields(const TypeInfo& info, const void* owner);
+// The declared fields of `info` (every kind) as a dump shows them.
+json dumpDeclaredFields(const TypeInfo& info, const void* owner, const LayerNames& names);
 
 template <ReflectedRecord R>
 struct FieldCodec<R> {
@@ -309,6 +324,7 @@ struct FieldCodec<R> {
     loadDeclaredFields(recordInfo<R>(), &out, v, ctx, at);
   }
   static json save(const R& r) { return saveDeclaredFields(recordInfo<R>(), &r); }
+  static json dump(const R& r, const LayerNames& names) { return dumpDeclaredFields(recordInfo<R>(), &r, names); }
   static void* locate(R& r, std::string_view path) {
     auto [head, rest] = firstPointerToken(path);
     const FieldInfo* f = recordInfo<R>().field(head);
@@ -350,6 +366,14 @@ void* locateField(T& value, std::string_view path) {
     return FieldCodec<T>::locate(value, path);
   else
     return nullptr;
+}
+
+template <class T>
+json dumpField(const T& value, const LayerNames& names) {
+  if constexpr (requires { FieldCodec<T>::dump(value, names); })
+    return FieldCodec<T>::dump(value, names);
+  else
+    return FieldCodec<T>::save(value);
 }
 
 // The storage a path through a component's fields names ("jugador1",

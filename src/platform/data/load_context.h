@@ -60,6 +60,8 @@ class LoadContext {
   void allowLateReferences() { lateAllowed_ = true; }
   // The component whose fields are being read (at `fieldsPointer`), or null.
   void readingFields(Component* owner, std::string fieldsPointer);
+  // The component of readingFields, or null (errors name its object).
+  Component* fieldsOwner() const { return fieldsOwner_; }
   // Keeps a late reference for the slot being read at `pointer`; an error when
   // the slot is not a reference field (or inside a list or record of one) of
   // the component whose fields are being read.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/routine_slot.h"
 #include "platform/engine.h"
 #include "support/clone_check.h"
 #include "support/world_fixture.h"
@@ -74,7 +75,8 @@ struct Declarado {
   bool operator==(const Declarado&) const = default;
 };
 void PrintTo(const Declarado& d, std::ostream* os) {
-  *os << d.name << (d.kind == FieldKind::Tuning ? " (tuning)" : " (state)");
+  *os << d.name
+      << (d.kind == FieldKind::Tuning ? " (tuning)" : d.kind == FieldKind::State ? " (state)" : " (transient)");
 }
 
 std::vector<Declarado> declared(const TypeInfo& t) {
@@ -85,6 +87,29 @@ std::vector<Declarado> declared(const TypeInfo& t) {
 
 constexpr FieldKind T = FieldKind::Tuning;
 constexpr FieldKind S = FieldKind::State;
+constexpr FieldKind R = FieldKind::Transient;
+
+// A component whose running routine owns a flag, beside ordinary state.
+class PruebaRutina : public Component {
+  SAVIA_COMPONENT(PruebaRutina)
+ public:
+  SAVIA_FIELD(float, espera) = 5;
+  SAVIA_STATE(int, vueltas) = 0;
+  SAVIA_NAMED_TRANSIENT("enCurso", bool, enCurso_) = false;
+  SAVIA_TRANSIENT(int, intentos) = 0;
+
+  void start() override {
+    ++vueltas;
+    ++intentos;
+    tarea_.start(Esperar());
+  }
+  bool enCurso() const { return enCurso_; }
+
+ private:
+  Routine Esperar() { co_await seconds(espera); }
+  RoutineSlot tarea_{this, {&enCurso_}};
+};
+SAVIA_REGISTER(PruebaRutina)
 
 TEST(FieldsTest, FieldsAreListedInDeclarationOrderBaseFirstWithTheirKinds) {
   EXPECT_THAT(declared(PruebaHija::staticType()),
@@ -97,6 +122,12 @@ TEST(FieldsTest, FieldsAreListedInDeclarationOrderBaseFirstWithTheirKinds) {
   EXPECT_THAT(declared(recordInfo<PruebaFicha>()), ::testing::ElementsAre(Declarado{"numero", T}, Declarado{"usada", S}));
   EXPECT_TRUE(PruebaHija::staticType().field("type")->loadable());
   EXPECT_FALSE(PruebaHija::staticType().field("listo")->loadable());
+  EXPECT_THAT(declared(PruebaRutina::staticType()),
+              ::testing::ElementsAre(Declarado{"espera", T}, Declarado{"vueltas", S}, Declarado{"enCurso", R},
+                                     Declarado{"intentos", R}));
+  EXPECT_FALSE(PruebaRutina::staticType().field("enCurso")->loadable());
+  EXPECT_FALSE(PruebaRutina::staticType().field("enCurso")->cloned());
+  EXPECT_TRUE(PruebaRutina::staticType().field("vueltas")->cloned());
 }
 
 TEST(FieldsTest, TheMacrosKeepTheMembersAndTheirDefaults) {
@@ -132,6 +163,23 @@ TEST_F(CloneCheckTest, StateSetWhileRunningIsClonedAndReferencesIntoTheTreeAreRe
   EXPECT_EQ(c->objetivo.get(), &copia.transform().children()[0]->gameObject());
   EXPECT_NE(c->objetivo.get(), &hijo);
   EXPECT_EQ(c->sinDeclarar, 0) << "a plain member starts afresh in a clone";
+}
+
+TEST_F(CloneCheckTest, TransientStateStartsAfreshInAClone) {
+  GameObject& o = world().createObject("Reloj");
+  auto& r = o.addComponent<PruebaRutina>();
+  world().step(0.1f);
+  ASSERT_TRUE(r.enCurso());
+  GameObject& copia = world().instantiate(o, glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr, true);
+  auto* c = copia.getComponent<PruebaRutina>();
+  EXPECT_FALSE(c->enCurso()) << "the clone runs no routine that would clear an inherited flag";
+  EXPECT_EQ(c->intentos, 0);
+  EXPECT_EQ(c->vueltas, 1) << "ordinary state is inherited";
+  world().step(0.1f);
+  EXPECT_TRUE(c->enCurso()) << "the clone's own start runs its own routine";
+  EXPECT_EQ(c->vueltas, 2);
+  EXPECT_EQ(c->intentos, 1);
+  EXPECT_THAT(cloneMismatches(world(), PruebaRutina::staticType()), ::testing::IsEmpty());
 }
 
 TEST_F(CloneCheckTest, EveryEngineComponentKeepsItsFieldsInAClone) {

@@ -211,11 +211,11 @@ TEST_F(DataFileTest, MalformedFilesAreRejectedWithTheirExactErrors) {
        {"mal.json:2:55: /objects/0/components/0/fields/tramo/fin: this record has no field \"fin\""}},
       {"run-time state field",
        "{\"objects\": [\n  {\"name\": \"A\", \"components\": [\n    {\"type\": \"PruebaDatos\", \"fields\": {\"vecesUsado\": 3}}]}\n]}",
-       {"mal.json:3:54: /objects/0/components/0/fields/vecesUsado: the field \"vecesUsado\" of \"PruebaDatos\" is run-time "
+       {"mal.json:3:54: /objects/0/components/0/fields/vecesUsado: the field \"vecesUsado\" of \"PruebaDatos\" on the object \"A\" is run-time "
         "state and cannot be set"}},
       {"run-time state field inside a record",
        "{\"objects\": [{\"name\": \"A\", \"components\": [\n  {\"type\": \"PruebaDatos\", \"fields\": {\"tramos\": [{\"recorridos\": 1}]}}]}]}",
-       {"mal.json:2:64: /objects/0/components/0/fields/tramos/0/recorridos: the field \"recorridos\" of this record is "
+       {"mal.json:2:64: /objects/0/components/0/fields/tramos/0/recorridos: the field \"recorridos\" of this record on the object \"A\" is "
         "run-time state and cannot be set"}},
       {"wrong field types",
        "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"PruebaDatos\", \"fields\": {\n"
