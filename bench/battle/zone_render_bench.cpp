@@ -28,6 +28,7 @@
 #include "platform/render/render.h"
 #include "platform/scene/scene_service.h"
 #include "platform/window/window.h"
+#include "settings/graphics_applier.h"
 
 namespace savia::bench {
 namespace {
@@ -124,10 +125,17 @@ int runZoneRender(int frames) {
     std::fprintf(stderr, "savia-bench: Zona1 has neither \"Heroe1\" nor a camera\n");
     return 1;
   }
-  // Soft shadows, as the highest quality draws them.
+  // Soft shadows, as the highest quality draws them: the zone's settings
+  // menu starts every scene with shadows off, so they are switched on the
+  // way its shadow button does, and the next frames let that take hold.
+  world.service<PrefsService>().setInt(GraphicsApplier::SombrasActivadasKey, 1);
+  if (Component* runner = GraphicsApplier::runner(world); runner && runner->gameObject().activeInHierarchy())
+    runner->startRoutine(GraphicsApplier::ApplyShadowToggle(world, true));
+  for (int i = 0; i < 2; ++i) world.step(kFrame);
   world.service<QualitySettings>().setShadows(ShadowQuality::All);
   for (Light* l : world.findObjectsOfType<Light>())
-    if (l->shadows != LightShadows::None) l->shadows = LightShadows::Soft;
+    if (l->lightType == LightType::Directional) l->shadows = LightShadows::Soft;
+  world.step(kFrame);
 
   Horde horde(world, *lead);
   if (!horde.ok()) return 1;
