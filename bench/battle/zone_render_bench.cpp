@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ constexpr float kFrame = 1.f / 60;
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// CPU time in ms of the whole process (software GL's threads included) or
+// of the calling thread: on a machine shared with other work these move far
+// less than the wall clock does.
+double cpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -139,6 +149,12 @@ int runZoneRender(int frames) {
 
   Horde horde(world, *lead);
   if (!horde.ok()) return 1;
+  // The zone opens under its 2 s loading cover, fading out in 0.5 s: what
+  // is measured is the battle after it.
+  for (int i = 0; i < 180; ++i) {
+    horde.topUp();
+    world.step(kFrame);
+  }
   // Warm-up: the horde walks in and software GL compiles its shader variants.
   for (int i = 0; i < 60; ++i) {
     horde.topUp();
@@ -149,6 +165,7 @@ int runZoneRender(int frames) {
 
   std::vector<double> whole, draw;
   double zombies = 0;
+  const double process0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), thread0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) {
     horde.topUp();
     zombies += horde.alive();
@@ -160,14 +177,18 @@ int runZoneRender(int frames) {
     whole.push_back(msSince(t0));
     draw.push_back(msSince(t1));
   }
+  const double processMs = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0) / frames;
+  const double threadMs = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0) / frames;
   // SAVIA_BENCH_PICTURE=DIR keeps the last frame, to see what was measured.
   if (const char* dir = std::getenv("SAVIA_BENCH_PICTURE"))
     writePng(std::filesystem::path(dir) / "render_zone.png", kWidth, kHeight, readPixels(target.framebuffer(), kWidth, kHeight),
              error);
   const RenderStats& s = renderer.stats();
   const double ms = median(whole);
-  std::printf("render_zone fps %.1f frame_ms %.2f draw_ms %.2f zombies %.0f objects %d draw_calls %d shadow_casters %d\n",
-              1000 / ms, ms, median(draw), zombies / frames, s.objects, s.drawCalls, s.shadowCasters);
+  std::printf(
+      "render_zone fps %.1f frame_ms %.2f draw_ms %.2f cpu_ms %.1f main_cpu_ms %.1f zombies %.0f objects %d draw_calls %d "
+      "shadow_casters %d triangles %ld\n",
+      1000 / ms, ms, median(draw), processMs, threadMs, zombies / frames, s.objects, s.drawCalls, s.shadowCasters, s.triangles);
   std::error_code ec;
   std::filesystem::remove_all(o.prefsDir, ec);
   return 0;
