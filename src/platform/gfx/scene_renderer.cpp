@@ -75,21 +75,26 @@ void SceneRenderer::Impl::drawView(World& w, const Camera& cam, const View& v, G
     (it.transparent ? transparent : visible).push_back(&it);
   }
   // Ground-sized things go last: whatever stands on them has already
-  // claimed its pixels, which the ground then never shades.
+  // claimed its pixels, which the ground then never shades. Terrains come
+  // just before the ground meshes, as they lie on top of them.
   std::sort(visible.begin(), visible.end(), [](const DrawItem* a, const DrawItem* b) {
     const bool ga = a->radius > kGroundRadius, gb = b->radius > kGroundRadius;
     return ga != gb ? gb : a->distance < b->distance;
   });
-  clearBatches();
+  const auto firstGround = std::find_if(visible.begin(), visible.end(), [](const DrawItem* it) { return it->radius > kGroundRadius; });
   // Small on screen, round shapes use their coarse version: the vertex
   // stage runs on one thread and tiny triangles cost as much to set up as
   // big ones.
   const float coarseRatio = kCoarseBelowPixels * 2 / (static_cast<float>(height) * v.proj[1][1]);
-  for (DrawItem* it : visible) addToBatch(it->part, it->instance, it->radius < it->distance * coarseRatio);
-  drawBatches(true);
-  if (v.screen) stats.objects += static_cast<int>(visible.size() + transparent.size());
-
+  auto drawOpaque = [&](auto from, auto to) {
+    clearBatches();
+    for (auto i = from; i != to; ++i) addToBatch((*i)->part, (*i)->instance, (*i)->radius < (*i)->distance * coarseRatio);
+    drawBatches(true);
+  };
+  drawOpaque(visible.begin(), firstGround);
   drawTerrains(w, v);
+  drawOpaque(firstGround, visible.end());
+  if (v.screen) stats.objects += static_cast<int>(visible.size() + transparent.size());
   drawSky(v);
 
   // Blended things: back to front, no depth writes.
@@ -102,7 +107,7 @@ void SceneRenderer::Impl::drawView(World& w, const Camera& cam, const View& v, G
     for (DrawItem* it : transparent) {
       bindSurface(*it->part);
       one[0] = it->instance;
-      it->part->mesh.drawInstances(one);
+      it->part->mesh.drawInstances(instanceStream, one);
       ++stats.drawCalls;
       stats.triangles += it->part->triangles;
     }
@@ -176,23 +181,17 @@ bool SceneRenderer::init(std::string& error, std::string& warning) {
   m.white.upload(1, 1, whitePixel, false);
   glGenVertexArrays(1, &m.emptyVao);
 
+  // Particles and lines point into the frame's stream at each draw.
   glGenVertexArrays(1, &m.particleVao);
-  glGenBuffers(1, &m.particleVbo);
   glBindVertexArray(m.particleVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.particleVbo);
   for (GLuint i = 0; i < 2; ++i) {
     glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(i * 4 * sizeof(float)));
     glVertexAttribDivisor(i, 1);
   }
   glGenVertexArrays(1, &m.lineVao);
-  glGenBuffers(1, &m.lineVbo);
   glBindVertexArray(m.lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
 
   if (!m.ui.init(error, warning)) return false;
@@ -203,6 +202,7 @@ bool SceneRenderer::init(std::string& error, std::string& warning) {
 void SceneRenderer::render(World& world, unsigned framebuffer, int width, int height) {
   Impl& m = *impl_;
   m.stats = {};
+  m.instanceStream.restart();
   width = std::max(1, width);
   height = std::max(1, height);
   const QualitySettings* q = world.findService<QualitySettings>();
@@ -228,7 +228,10 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
   const Camera* shadowCam = screenCam ? screenCam : (textureCams.empty() ? nullptr : textureCams.front());
   const float shadowAspect = screenCam ? static_cast<float>(width) / static_cast<float>(height)
                                        : (shadowCam ? shadowCam->targetTexture->aspect() : 1.f);
-  m.shadowPass(shadowCam, shadowAspect);
+  std::vector<std::pair<const Camera*, float>> viewers;
+  for (Camera* c : textureCams) viewers.emplace_back(c, c->targetTexture->aspect());
+  if (screenCam) viewers.emplace_back(screenCam, static_cast<float>(width) / static_cast<float>(height));
+  m.shadowPass(world, shadowCam, shadowAspect, viewers);
 
   for (auto& [key, target] : m.targets) target.drawn = false;
   m.reflectionReady = false;

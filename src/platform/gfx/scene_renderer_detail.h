@@ -50,6 +50,18 @@ inline bool sphereVisible(const std::array<Plane, 6>& planes, const glm::vec3& c
   return true;
 }
 
+// Whether a shadow caster's shadow can fall inside a view: the caster's
+// sphere swept `length` metres the way light travels (`light`, unit) is not
+// wholly outside any one of the view's planes. Conservative: it may keep a
+// caster whose shadow misses, never drops one whose shadow lands.
+inline bool shadowMayReach(const std::array<Plane, 6>& planes, const glm::vec3& c, float r, const glm::vec3& light,
+                           float length) {
+  const glm::vec3 end = c + light * length;
+  for (const Plane& p : planes)
+    if (glm::dot(p.n, c) + p.d < -r && glm::dot(p.n, end) + p.d < -r) return false;
+  return true;
+}
+
 struct GpuPart {
   GlMesh mesh;
   std::unique_ptr<GlMesh> shadowMesh;  // fewer triangles for the shadow map, when worth it
@@ -59,6 +71,7 @@ struct GpuPart {
   bool doubleSided = false;
   glm::vec3 centre{0};
   float radius = 1;
+  glm::vec3 halfSize{0.5f};  // of the local bounding box
   long triangles = 0;
 };
 
@@ -73,6 +86,7 @@ struct DrawItem {
   MeshInstance instance;
   glm::vec3 centre{0};  // world bounding sphere
   float radius = 0;
+  float bottom = 0;     // lowest world height of its bounding box
   int layer = 0;
   bool casts = true;
   bool transparent = false;
@@ -139,9 +153,9 @@ struct SceneRenderer::Impl {
   scene_render::GpuPart terrainQuad;
   GlTexture white;
   GLuint emptyVao = 0;
-  GLuint particleVao = 0, particleVbo = 0;
-  GLuint lineVao = 0, lineVbo = 0;
+  GLuint particleVao = 0, lineVao = 0;
   GlShadowMap shadowMap;
+  GlStreamBuffer instanceStream;  // every instance, particle and line drawn this frame
   UiPainter ui;
   RenderStats stats;
 
@@ -174,8 +188,6 @@ struct SceneRenderer::Impl {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     if (lineVao) glDeleteVertexArrays(1, &lineVao);
-    for (GLuint b : {particleVbo, lineVbo})
-      if (b) glDeleteBuffers(1, &b);
   }
 
   // Assets (scene_renderer_assets.cpp).
@@ -198,7 +210,9 @@ struct SceneRenderer::Impl {
   void drawBatches(bool lit, bool shadowMeshes = false);
   // The shadow map covers a sphere around the part of the view nearest the
   // camera; it moves in whole texels so edges do not crawl as it follows.
-  void shadowPass(const Camera* cam, float aspect);
+  // Only casters whose shadow can reach what one of `viewers` (the cameras
+  // that draw this frame, with their aspects) shows are drawn into it.
+  void shadowPass(World& w, const Camera* cam, float aspect, const std::vector<std::pair<const Camera*, float>>& viewers);
 
   // Surroundings (scene_renderer_environment.cpp).
   void drawSky(const scene_render::View& v);

@@ -185,9 +185,11 @@ void SceneRenderer::Impl::drawParticles(World& w, const View& v) {
   setCommon(particles, v);
   particles.set("uRight", v.right);
   particles.set("uUp", v.up);
+  const std::size_t at = instanceStream.push(particleData.data(), particleData.size() * sizeof(float));
   glBindVertexArray(particleVao);
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)), particleData.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceStream.id());
+  for (GLuint i = 0; i < 2; ++i)
+    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(at + i * 4 * sizeof(float)));
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
   glBindVertexArray(0);
   ++stats.drawCalls;
@@ -218,9 +220,11 @@ void SceneRenderer::Impl::drawLines(World& w, const View& v) {
   if (lineData.empty()) return;
   setCommon(lines, v);
   glDisable(GL_CULL_FACE);
+  const std::size_t at = instanceStream.push(lineData.data(), lineData.size() * sizeof(float));
   glBindVertexArray(lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineData.size() * sizeof(float)), lineData.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceStream.id());
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(at));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(at + 3 * sizeof(float)));
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineData.size() / 7));
   glBindVertexArray(0);
   ++stats.drawCalls;
