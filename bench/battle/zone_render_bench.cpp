@@ -187,8 +187,8 @@ int runZoneRender(int frames) {
   const double ms = median(whole);
   std::printf(
       "render_zone fps %.1f frame_ms %.2f draw_ms %.2f cpu_ms %.1f main_cpu_ms %.1f zombies %.0f objects %d draw_calls %d "
-      "shadow_casters %d triangles %ld\n",
-      1000 / ms, ms, median(draw), processMs, threadMs, zombies / frames, s.objects, s.drawCalls, s.shadowCasters, s.triangles);
+      "shadow_casters %d triangles %ld shadow_triangles %ld\n",
+      1000 / ms, ms, median(draw), processMs, threadMs, zombies / frames, s.objects, s.drawCalls, s.shadowCasters, s.triangles, s.shadowTriangles);
   std::error_code ec;
   std::filesystem::remove_all(o.prefsDir, ec);
   return 0;

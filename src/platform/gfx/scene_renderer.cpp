@@ -15,6 +15,25 @@ namespace savia {
 
 using namespace scene_render;
 
+void FrameContents::gather(const World& w) {
+  renderers.clear();
+  lights.clear();
+  terrains.clear();
+  particleSystems.clear();
+  lines.clear();
+  // Each kind by its exact type (the classes are final).
+  static const TypeInfo* const kinds[] = {&Renderer::staticType(), &Light::staticType(), &Terrain::staticType(),
+                                          &ParticleSystem::staticType(), &LineRenderer::staticType()};
+  for (Component* c : w.findObjectsOfType<Component>()) {
+    const TypeInfo* t = &c->type();
+    if (t == kinds[0]) renderers.push_back(static_cast<Renderer*>(c));
+    else if (t == kinds[1]) lights.push_back(static_cast<Light*>(c));
+    else if (t == kinds[2]) terrains.push_back(static_cast<Terrain*>(c));
+    else if (t == kinds[3]) particleSystems.push_back(static_cast<ParticleSystem*>(c));
+    else if (t == kinds[4]) lines.push_back(static_cast<LineRenderer*>(c));
+  }
+}
+
 namespace {
 
 constexpr float kCoarseBelowPixels = 20;  // projected radius under which round shapes go coarse
@@ -112,8 +131,8 @@ void SceneRenderer::Impl::drawView(World& w, const Camera& cam, const View& v, G
       stats.triangles += it->part->triangles;
     }
   }
-  drawParticles(w, v);
-  drawLines(w, v);
+  drawParticles(v);
+  drawLines(v);
   glDisable(GL_CULL_FACE);
   ui.drawWorldPanels(w, v.viewProj, v.mask.bits, v.position);
   glDepthMask(GL_TRUE);
@@ -210,8 +229,9 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
   const RenderSettings* rs = world.findService<RenderSettings>();
   m.env = rs ? rs->environment() : Environment{};
   m.ui.beginFrame();
+  m.contents.gather(world);
   m.collectItems(world);
-  m.pickSun(world);
+  m.pickSun();
 
   // Which cameras draw: every enabled one with a target texture, and the
   // screen camera with the highest depth (a cut-scene camera replaces the
@@ -231,7 +251,7 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
   std::vector<std::pair<const Camera*, float>> viewers;
   for (Camera* c : textureCams) viewers.emplace_back(c, c->targetTexture->aspect());
   if (screenCam) viewers.emplace_back(screenCam, static_cast<float>(width) / static_cast<float>(height));
-  m.shadowPass(world, shadowCam, shadowAspect, viewers);
+  m.shadowPass(shadowCam, shadowAspect, viewers);
 
   for (auto& [key, target] : m.targets) target.drawn = false;
   m.reflectionReady = false;

@@ -132,6 +132,18 @@ struct Sun {
   LightShadows shadows = LightShadows::None;
 };
 
+// The components a frame draws from, found in one walk over the world's
+// components (each search of its own would walk all of them again).
+struct FrameContents {
+  std::vector<Renderer*> renderers;
+  std::vector<Light*> lights;
+  std::vector<Terrain*> terrains;
+  std::vector<ParticleSystem*> particleSystems;
+  std::vector<LineRenderer*> lines;
+  // Active and enabled ones, in the order the world keeps them.
+  void gather(const World& w);
+};
+
 struct View {
   glm::mat4 view{1}, proj{1}, viewProj{1};
   glm::vec3 position{0};
@@ -165,6 +177,7 @@ struct SceneRenderer::Impl {
   std::map<const Terrain*, std::unique_ptr<scene_render::GrassField>> grassFields;
 
   // Per frame.
+  scene_render::FrameContents contents;
   DisplayState quality;
   Environment env;
   scene_render::Sun sun;
@@ -203,7 +216,7 @@ struct SceneRenderer::Impl {
   GlProgram& useLit(bool textured, bool ground = false);
   void setCommon(GlProgram& p, const scene_render::View& v);
   void collectItems(World& w);  // the frame's mesh parts, with their materials
-  void pickSun(World& w);       // the brightest directional light
+  void pickSun();               // the brightest directional light
   void addToBatch(scene_render::GpuPart* part, const MeshInstance& inst, bool coarse = false);
   void clearBatches();
   void bindSurface(const scene_render::GpuPart& part);
@@ -212,14 +225,14 @@ struct SceneRenderer::Impl {
   // camera; it moves in whole texels so edges do not crawl as it follows.
   // Only casters whose shadow can reach what one of `viewers` (the cameras
   // that draw this frame, with their aspects) shows are drawn into it.
-  void shadowPass(World& w, const Camera* cam, float aspect, const std::vector<std::pair<const Camera*, float>>& viewers);
+  void shadowPass(const Camera* cam, float aspect, const std::vector<std::pair<const Camera*, float>>& viewers);
 
   // Surroundings (scene_renderer_environment.cpp).
   void drawSky(const scene_render::View& v);
   scene_render::GrassField* grassFor(const Terrain& t, float rate);  // made on first use
   void drawTerrains(World& w, const scene_render::View& v);
-  void drawParticles(World& w, const scene_render::View& v);
-  void drawLines(World& w, const scene_render::View& v);
+  void drawParticles(const scene_render::View& v);
+  void drawLines(const scene_render::View& v);
 
   // Views (scene_renderer.cpp).
   scene_render::View makeView(const Camera& cam, int width, int height, bool screen);

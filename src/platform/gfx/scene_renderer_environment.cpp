@@ -114,7 +114,7 @@ GrassField* SceneRenderer::Impl::grassFor(const Terrain& t, float rate) {
 }
 
 void SceneRenderer::Impl::drawTerrains(World& w, const View& v) {
-  std::vector<Terrain*> terrains = w.findObjectsOfType<Terrain>();
+  const std::vector<Terrain*>& terrains = contents.terrains;
   if (terrains.empty()) return;
   clearBatches();
   for (Terrain* t : terrains) {
@@ -167,10 +167,10 @@ void SceneRenderer::Impl::drawTerrains(World& w, const View& v) {
   }
 }
 
-void SceneRenderer::Impl::drawParticles(World& w, const View& v) {
+void SceneRenderer::Impl::drawParticles(const View& v) {
   particleData.clear();
   int count = 0;
-  for (ParticleSystem* ps : w.findObjectsOfType<ParticleSystem>()) {
+  for (ParticleSystem* ps : contents.particleSystems) {
     if (!v.mask.contains(ps->gameObject().layer()) || ps->particles().empty()) continue;
     const bool local = ps->simulationSpace == ParticleSpace::Local;
     const glm::mat4 m = local ? ps->transform().localToWorld() : glm::mat4(1);
@@ -196,9 +196,9 @@ void SceneRenderer::Impl::drawParticles(World& w, const View& v) {
   if (v.screen) stats.particles += count;
 }
 
-void SceneRenderer::Impl::drawLines(World& w, const View& v) {
+void SceneRenderer::Impl::drawLines(const View& v) {
   lineData.clear();
-  for (LineRenderer* l : w.findObjectsOfType<LineRenderer>()) {
+  for (LineRenderer* l : contents.lines) {
     if (!v.mask.contains(l->gameObject().layer()) || l->positionCount() < 2) continue;
     const std::vector<glm::vec3> pts = l->worldPositions();
     const std::size_t segments = pts.size() - 1 + (l->loop && pts.size() > 2 ? 1 : 0);

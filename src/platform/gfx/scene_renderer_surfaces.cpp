@@ -73,7 +73,7 @@ void SceneRenderer::Impl::setCommon(GlProgram& p, const View& v) {
 
 void SceneRenderer::Impl::collectItems(World& w) {
   items.clear();
-  for (Renderer* r : w.findObjectsOfType<Renderer>()) {
+  for (Renderer* r : contents.renderers) {
     GameObject& o = r->gameObject();
     if (o.isDestroyed()) continue;
     const glm::mat4 m = o.transform().localToWorld();
@@ -118,10 +118,10 @@ void SceneRenderer::Impl::collectItems(World& w) {
   }
 }
 
-void SceneRenderer::Impl::pickSun(World& w) {
+void SceneRenderer::Impl::pickSun() {
   sun = {};
   float best = -1;
-  for (Light* l : w.findObjectsOfType<Light>()) {
+  for (Light* l : contents.lights) {
     if (l->lightType != LightType::Directional) continue;
     const float strength = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
     if (strength <= best) continue;
@@ -172,7 +172,7 @@ void SceneRenderer::Impl::drawBatches(bool lit, bool shadowMeshes) {
 
 // The shadow map covers a sphere around the part of the view nearest the
 // camera; it moves in whole texels so edges do not crawl as it follows.
-void SceneRenderer::Impl::shadowPass(World& w, const Camera* cam, float aspect,
+void SceneRenderer::Impl::shadowPass(const Camera* cam, float aspect,
                                      const std::vector<std::pair<const Camera*, float>>& viewers) {
   stats.shadows = false;
   if (shadowMode == 0 || !cam) {
@@ -235,7 +235,7 @@ void SceneRenderer::Impl::shadowPass(World& w, const Camera* cam, float aspect,
         break;
       }
   }
-  for (Terrain* t : w.findObjectsOfType<Terrain>())
+  for (Terrain* t : contents.terrains)
     for (const Slice& s : slices)
       if (s.mask.contains(t->gameObject().layer())) floorY = std::min(floorY, t->transform().position().y);
 
@@ -268,7 +268,9 @@ void SceneRenderer::Impl::shadowPass(World& w, const Camera* cam, float aspect,
   glPolygonOffset(1.5f, 3.f);
   depth.use();
   depth.set("uLightViewProj", lightViewProj);
+  const long before = stats.triangles;
   drawBatches(false, true);
+  stats.shadowTriangles = stats.triangles - before;
   glDisable(GL_POLYGON_OFFSET_FILL);
   stats.shadowCasters = casters;
   stats.shadows = true;

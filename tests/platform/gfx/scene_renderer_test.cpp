@@ -112,6 +112,56 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+struct CasterCase {
+  const char* name;
+  glm::vec3 box;       // where a 1 m box floats
+  glm::vec3 sunEuler;  // the sun's rotation (the way its light travels)
+  bool boxSeen;        // drawn in the view
+  bool casts;          // drawn into the shadow map
+  glm::vec3 shadowAt;  // a floor point its shadow covers, when it casts
+};
+void PrintTo(const CasterCase& c, std::ostream* os) { *os << c.name; }
+
+class CasterCullingTest : public SceneRendererTest, public ::testing::WithParamInterface<CasterCase> {};
+
+// The camera looks down at the floor ahead of it, whose nearest visible
+// point is about 1.6 m ahead; a box casts into the shadow map only when its
+// shadow can land on what the camera shows, seen or not.
+TEST_P(CasterCullingTest, ABoxCastsOnlyWhenItsShadowCanBeSeen) {
+  const CasterCase& c = GetParam();
+  camera({0, 6, -6}, {45, 0, 0});
+  sun(c.sunEuler, LightShadows::Hard);
+  shape("Suelo", MeshKind::Plane, {0, 0, 0}, Color::white(), glm::vec3(6, 1, 6));
+  shape("Caja", MeshKind::Box, c.box, Color::white());
+  frames(2);
+  const Picture p = render();
+  EXPECT_EQ(renderer().stats().objects, c.boxSeen ? 2 : 1) << "the floor, and the box when in view";
+  EXPECT_EQ(renderer().stats().shadowCasters, c.casts ? 1 : 0);
+  if (c.casts) {
+    const float under = luminance(pixelOf(p, c.shadowAt));
+    const float open = luminance(pixelOf(p, c.shadowAt + glm::vec3(3, 0, 0)));
+    EXPECT_LT(under, open * 0.6f) << "its shadow shows on the floor";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CasterCullingTest,
+    ::testing::Values(CasterCase{"in view under a high sun", {0, 1.5f, 2}, {90, 0, 0}, true, true, {0, 0, 2}},
+                      CasterCase{"behind the camera under a high sun", {0, 1.5f, -12}, {90, 0, 0}, false, false, {}},
+                      // Light going ahead and down 20°: from 3 m up, 9 m
+                      // behind, the shadow reaches the floor ahead.
+                      CasterCase{"behind the camera, long shadow ahead", {0, 3, -9}, {20, 0, 0}, false, true, {0, 0, -1}},
+                      // The same light from 30 m behind: the shadow meets
+                      // the floor before the view begins.
+                      CasterCase{"far behind, shadow ends before the view", {0, 1.5f, -30}, {20, 0, 0}, false, false, {}},
+                      CasterCase{"beside the view, shadow falling away", {-14, 1.5f, 4}, {40, -90, 0}, false, false, {}}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (ch == ' ' || ch == ',') ch = '_';
+      return n;
+    });
+
 TEST_F(SceneRendererTest, CamerasPickWhatIsSeen) {
   camera({0, 0, -5});
   sun({50, 30, 0});
