@@ -162,6 +162,67 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// Hundreds of unlit boxes, each its own colour, seen by a render-texture
+// camera and then by the screen camera, two frames running: every instance
+// keeps its own colour and place (the frame's instance data outgrows its
+// first buffer on the way).
+TEST_F(SceneRendererTest, EveryInstanceKeepsItsColourAcrossViewsAndFrames) {
+  constexpr int kColumns = 24, kRows = 18;
+  constexpr float kStep = 0.6f;
+  camera({0, 0, -10});
+  auto colourOf = [](int col, int row) {
+    return glm::vec3(static_cast<float>(col) / (kColumns - 1), static_cast<float>(row) / (kRows - 1), (col + row) % 2);
+  };
+  auto centreOf = [&](int col, int row) {
+    return glm::vec3((static_cast<float>(col) - (kColumns - 1) * 0.5f) * kStep, (static_cast<float>(row) - (kRows - 1) * 0.5f) * kStep, 0);
+  };
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < kColumns; ++col) {
+      const glm::vec3 c = colourOf(col, row);
+      GameObject& b = shape("Caja", MeshKind::Box, centreOf(col, row), {c.r, c.g, c.b, 1}, glm::vec3(0.3f));
+      b.getComponent<Renderer>()->material.setFloat("_Unlit", 1);
+    }
+  GameObject& other = world().createObject("CamaraMapa");
+  other.transform().setPosition({0, 0, -10});
+  other.addComponent<Camera>().targetTexture = RenderTexture::create(64, 64, "Mapa");
+  for (int frame = 0; frame < 2; ++frame) {
+    frames(1);
+    const Picture p = render();
+    ASSERT_EQ(renderer().stats().cameras, 2);
+    int wrong = 0;
+    for (int row = 0; row < kRows; ++row)
+      for (int col = 0; col < kColumns; ++col)
+        if (glm::length(pixelOf(p, centreOf(col, row)) - colourOf(col, row)) > 0.02f) ++wrong;
+    EXPECT_EQ(wrong, 0) << "frame " << frame;
+  }
+}
+
+// The zones lay a terrain 4 mm above a ground mesh of the same size: the
+// mesh never shows through, and what stands on the terrain still does.
+TEST_F(SceneRendererTest, AGroundMeshUnderATerrainNeverShowsThroughIt) {
+  camera({0, 3, -6}, {25, 0, 0});
+  sun({50, 30, 0});
+  GameObject& field = world().createObject("Cesped");
+  field.transform().setPosition({-20, 0.004f, -20});
+  Terrain& t = field.addComponent<Terrain>();
+  t.size = {40, 1, 40};
+  t.detailObjectDensity = 0;  // no grass: the ground alone
+  shape("Caja", MeshKind::Box, {0, 0.5f, 2}, {0, 0, 1, 1});
+  frames(1);
+  const Picture terrainOnly = render();
+  shape("Suelo", MeshKind::Box, {0, -0.5f, 0}, Color::red(), glm::vec3(40, 1, 40));
+  frames(1);
+  const Picture both = render();
+  int differ = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (glm::length(both.at(x, y) - terrainOnly.at(x, y)) > 0.02f) ++differ;
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(pixelOf(both, {0, 0.5f, 1.5f}).b, 0.3f) << "the box on the terrain";
+  const glm::vec3 ground = pixelOf(both, {4, 0, 6});
+  EXPECT_LT(ground.r, ground.g) << "terrain green, not the red mesh";
+}
+
 TEST_F(SceneRendererTest, CamerasPickWhatIsSeen) {
   camera({0, 0, -5});
   sun({50, 30, 0});
