@@ -57,7 +57,7 @@ View SceneRenderer::Impl::makeView(const Camera& cam, int width, int height, boo
   return v;
 }
 
-void SceneRenderer::Impl::drawView(World& w, const Camera& cam, const View& v, GLuint fbo, int width, int height, bool useReflection) {
+void SceneRenderer::Impl::drawView(World& w, const View& v, GLuint fbo, int width, int height, bool useReflection) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -70,8 +70,10 @@ void SceneRenderer::Impl::drawView(World& w, const Camera& cam, const View& v, G
   // ahead), so outward faces, counter-clockwise in the world, reach the
   // screen clockwise.
   glFrontFace(GL_CW);
-  glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Depth only: the sky, drawn after the opaque scene, covers every pixel
+  // nothing else did, so a colour clear would be a full-screen pass that no
+  // pixel keeps.
+  glClear(GL_DEPTH_BUFFER_BIT);
   ++stats.cameras;
 
   // Shared lit state.
@@ -263,7 +265,7 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
     }
     if (!target.fb.ensure(tex->width, tex->height)) continue;
     const View v = m.makeView(*c, tex->width, tex->height, false);
-    m.drawView(world, *c, v, target.fb.framebuffer(), tex->width, tex->height, false);
+    m.drawView(world, v, target.fb.framebuffer(), tex->width, tex->height, false);
     target.drawn = true;
     if (c->reflection && !m.reflectionReady) {
       m.reflectionReady = true;
@@ -277,7 +279,7 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
 
   if (screenCam) {
     const View v = m.makeView(*screenCam, width, height, true);
-    m.drawView(world, *screenCam, v, framebuffer, width, height, true);
+    m.drawView(world, v, framebuffer, width, height, true);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);

@@ -236,7 +236,7 @@ struct SceneRenderer::Impl {
 
   // Views (scene_renderer.cpp).
   scene_render::View makeView(const Camera& cam, int width, int height, bool screen);
-  void drawView(World& w, const Camera& cam, const scene_render::View& v, GLuint fbo, int width, int height,
+  void drawView(World& w, const scene_render::View& v, GLuint fbo, int width, int height,
                 bool useReflection);
 };
 
