@@ -37,7 +37,6 @@ void FrameContents::gather(const World& w) {
 namespace {
 
 constexpr float kCoarseBelowPixels = 20;  // projected radius under which round shapes go coarse
-constexpr float kTinyBelowPixels = 5;     // and under which they go tiny
 
 }  // namespace
 
@@ -107,14 +106,10 @@ void SceneRenderer::Impl::drawView(World& w, const View& v, GLuint fbo, int widt
   // Small on screen, round shapes use their coarse version: the vertex
   // stage runs on one thread and tiny triangles cost as much to set up as
   // big ones.
-  const float pixelRatio = 2 / (static_cast<float>(height) * v.proj[1][1]);  // radius over distance per pixel
-  auto detailOf = [&](const DrawItem& it) {
-    if (it.radius < it.distance * pixelRatio * kTinyBelowPixels) return Detail::Tiny;
-    return it.radius < it.distance * pixelRatio * kCoarseBelowPixels ? Detail::Coarse : Detail::Full;
-  };
+  const float coarseRatio = kCoarseBelowPixels * 2 / (static_cast<float>(height) * v.proj[1][1]);
   auto drawOpaque = [&](auto from, auto to) {
     clearBatches();
-    for (auto i = from; i != to; ++i) addToBatch((*i)->part, (*i)->instance, detailOf(**i));
+    for (auto i = from; i != to; ++i) addToBatch((*i)->part, (*i)->instance, (*i)->radius < (*i)->distance * coarseRatio);
     drawBatches(true);
   };
   drawOpaque(visible.begin(), firstGround);
@@ -188,19 +183,16 @@ bool SceneRenderer::init(std::string& error, std::string& warning) {
     Impl::uploadPart(*part, makeBuiltinMesh(k));
     // Shadows are soft-edged blobs at a distance: rounder shapes cast them
     // from coarser versions of themselves.
-    MeshData low, tiny;
-    if (k == MeshKind::Sphere) low = makeSphere(8, 5), tiny = makeSphere(6, 3);
-    if (k == MeshKind::Capsule) low = makeCapsule(8, 2), tiny = makeCapsule(6, 1);
-    if (k == MeshKind::Cylinder) low = makeCylinder(8), tiny = makeCylinder(6);
-    auto upload = [](MeshData& data, std::unique_ptr<GlMesh>& mesh, long& triangles) {
-      if (data.indices.empty()) return;
-      data.weld();
-      mesh = std::make_unique<GlMesh>();
-      mesh->upload(data);
-      triangles = static_cast<long>(data.triangleCount());
-    };
-    upload(low, part->shadowMesh, part->shadowTriangles);
-    upload(tiny, part->tinyMesh, part->tinyTriangles);
+    MeshData low;
+    if (k == MeshKind::Sphere) low = makeSphere(8, 5);
+    if (k == MeshKind::Capsule) low = makeCapsule(8, 2);
+    if (k == MeshKind::Cylinder) low = makeCylinder(8);
+    if (!low.indices.empty()) {
+      low.weld();
+      part->shadowMesh = std::make_unique<GlMesh>();
+      part->shadowMesh->upload(low);
+      part->shadowTriangles = static_cast<long>(low.triangleCount());
+    }
     m.builtin[static_cast<std::size_t>(k)] = std::move(part);
   }
   MeshData quad;

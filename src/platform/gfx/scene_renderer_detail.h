@@ -62,23 +62,10 @@ inline bool shadowMayReach(const std::array<Plane, 6>& planes, const glm::vec3& 
   return true;
 }
 
-// How finely a round part is drawn: as made, coarse (also what the shadow
-// map gets), or tiny (a few pixels across, where the coarse mesh's
-// triangles would be smaller than pixels).
-enum class Detail { Full, Coarse, Tiny };
-
 struct GpuPart {
   GlMesh mesh;
   std::unique_ptr<GlMesh> shadowMesh;  // fewer triangles for the shadow map, when worth it
   long shadowTriangles = 0;
-  std::unique_ptr<GlMesh> tinyMesh;    // fewer still, for parts a few pixels across
-  long tinyTriangles = 0;
-  // The finest mesh this part has at or below `d`, with its triangle count.
-  std::pair<GlMesh*, long> meshFor(Detail d) {
-    if (d == Detail::Tiny && tinyMesh) return {tinyMesh.get(), tinyTriangles};
-    if (d != Detail::Full && shadowMesh) return {shadowMesh.get(), shadowTriangles};
-    return {&mesh, triangles};
-  }
   std::unique_ptr<GlTexture> texture;
   glm::vec4 baseColor{1};
   bool doubleSided = false;
@@ -108,7 +95,7 @@ struct DrawItem {
 
 struct Batch {
   GpuPart* part = nullptr;
-  Detail detail = Detail::Full;
+  bool coarse = false;  // drawn with the part's coarse mesh
   std::vector<MeshInstance> instances;
 };
 
@@ -230,8 +217,7 @@ struct SceneRenderer::Impl {
   void setCommon(GlProgram& p, const scene_render::View& v);
   void collectItems(World& w);  // the frame's mesh parts, with their materials
   void pickSun();               // the brightest directional light
-  void addToBatch(scene_render::GpuPart* part, const MeshInstance& inst,
-                  scene_render::Detail detail = scene_render::Detail::Full);
+  void addToBatch(scene_render::GpuPart* part, const MeshInstance& inst, bool coarse = false);
   void clearBatches();
   void bindSurface(const scene_render::GpuPart& part);
   void drawBatches(bool lit, bool shadowMeshes = false);

@@ -136,15 +136,13 @@ void SceneRenderer::Impl::pickSun() {
     shadowMode = (sun.shadows == LightShadows::Soft && quality.shadows == ShadowQuality::All) ? 2 : 1;
 }
 
-void SceneRenderer::Impl::addToBatch(GpuPart* part, const MeshInstance& inst, Detail detail) {
-  // Shapes without the finer levels batch with what they draw.
-  if (detail == Detail::Tiny && !part->tinyMesh) detail = Detail::Coarse;
-  if (detail == Detail::Coarse && !part->shadowMesh) detail = Detail::Full;
-  const auto key = reinterpret_cast<std::uint64_t>(part) | static_cast<std::uint64_t>(detail);
+void SceneRenderer::Impl::addToBatch(GpuPart* part, const MeshInstance& inst, bool coarse) {
+  coarse = coarse && part->shadowMesh;
+  const auto key = reinterpret_cast<std::uint64_t>(part) | (coarse ? 1u : 0u);
   auto it = batchIndex.find(key);
   if (it == batchIndex.end()) {
     it = batchIndex.emplace(key, batches.size()).first;
-    batches.push_back({part, detail, {}});
+    batches.push_back({part, coarse, {}});
   }
   batches[it->second].instances.push_back(inst);
 }
@@ -165,10 +163,10 @@ void SceneRenderer::Impl::drawBatches(bool lit, bool shadowMeshes) {
   for (Batch& b : batches) {
     if (b.instances.empty()) continue;
     if (lit) bindSurface(*b.part);
-    const auto [mesh, triangles] = b.part->meshFor(shadowMeshes ? std::max(b.detail, Detail::Coarse) : b.detail);
-    mesh->drawInstances(instanceStream, b.instances);
+    const bool low = (shadowMeshes || b.coarse) && b.part->shadowMesh;
+    (low ? *b.part->shadowMesh : b.part->mesh).drawInstances(instanceStream, b.instances);
     ++stats.drawCalls;
-    stats.triangles += triangles * static_cast<long>(b.instances.size());
+    stats.triangles += (low ? b.part->shadowTriangles : b.part->triangles) * static_cast<long>(b.instances.size());
   }
 }
 

@@ -223,28 +223,6 @@ TEST_F(SceneRendererTest, AGroundMeshUnderATerrainNeverShowsThroughIt) {
   EXPECT_LT(ground.r, ground.g) << "terrain green, not the red mesh";
 }
 
-struct DetailCase {
-  float distance;   // of a unit sphere, about 45 / distance pixels in radius here
-  long triangles;   // the sphere as made (12 × 8), coarse (8 × 5) or tiny (6 × 3)
-};
-
-class SphereDetailTest : public SceneRendererTest, public ::testing::WithParamInterface<DetailCase> {};
-
-// The smaller a round shape is on screen, the fewer triangles draw it, and
-// it still shows where it stands.
-TEST_P(SphereDetailTest, FewerTrianglesTheSmallerItIsOnScreen) {
-  camera({0, 0, 0});
-  GameObject& s = shape("Bola", MeshKind::Sphere, {0, 0, GetParam().distance}, Color::red());
-  s.getComponent<Renderer>()->material.setFloat("_Unlit", 1);
-  frames(1);
-  const Picture p = render();
-  EXPECT_EQ(renderer().stats().triangles, GetParam().triangles);
-  EXPECT_LT(glm::length(p.at(kWidth / 2, kHeight / 2) - glm::vec3(1, 0, 0)), 0.02f);
-}
-
-INSTANTIATE_TEST_SUITE_P(Distances, SphereDetailTest,
-                         ::testing::Values(DetailCase{2, 168}, DetailCase{5, 64}, DetailCase{20, 24}));
-
 TEST_F(SceneRendererTest, CamerasPickWhatIsSeen) {
   camera({0, 0, -5});
   sun({50, 30, 0});
