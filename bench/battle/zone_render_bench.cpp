@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/render/render.h"
 #include "platform/scene/scene_service.h"
 #include "platform/window/window.h"
+#include "settings/graphics_applier.h"
 
 namespace savia::bench {
 namespace {
@@ -38,6 +40,15 @@ constexpr float kFrame = 1.f / 60;
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// CPU time in ms of the whole process (software GL's threads included) or
+// of the calling thread: on a machine shared with other work these move far
+// less than the wall clock does.
+double cpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -124,13 +135,26 @@ int runZoneRender(int frames) {
     std::fprintf(stderr, "savia-bench: Zona1 has neither \"Heroe1\" nor a camera\n");
     return 1;
   }
-  // Soft shadows, as the highest quality draws them.
+  // Soft shadows, as the highest quality draws them: the zone's settings
+  // menu starts every scene with shadows off, so they are switched on the
+  // way its shadow button does, and the next frames let that take hold.
+  world.service<PrefsService>().setInt(GraphicsApplier::SombrasActivadasKey, 1);
+  if (Component* runner = GraphicsApplier::runner(world); runner && runner->gameObject().activeInHierarchy())
+    runner->startRoutine(GraphicsApplier::ApplyShadowToggle(world, true));
+  for (int i = 0; i < 2; ++i) world.step(kFrame);
   world.service<QualitySettings>().setShadows(ShadowQuality::All);
   for (Light* l : world.findObjectsOfType<Light>())
-    if (l->shadows != LightShadows::None) l->shadows = LightShadows::Soft;
+    if (l->lightType == LightType::Directional) l->shadows = LightShadows::Soft;
+  world.step(kFrame);
 
   Horde horde(world, *lead);
   if (!horde.ok()) return 1;
+  // The zone opens under its 2 s loading cover, fading out in 0.5 s: what
+  // is measured is the battle after it.
+  for (int i = 0; i < 180; ++i) {
+    horde.topUp();
+    world.step(kFrame);
+  }
   // Warm-up: the horde walks in and software GL compiles its shader variants.
   for (int i = 0; i < 60; ++i) {
     horde.topUp();
@@ -141,6 +165,7 @@ int runZoneRender(int frames) {
 
   std::vector<double> whole, draw;
   double zombies = 0;
+  const double process0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), thread0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) {
     horde.topUp();
     zombies += horde.alive();
@@ -152,14 +177,18 @@ int runZoneRender(int frames) {
     whole.push_back(msSince(t0));
     draw.push_back(msSince(t1));
   }
+  const double processMs = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0) / frames;
+  const double threadMs = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0) / frames;
   // SAVIA_BENCH_PICTURE=DIR keeps the last frame, to see what was measured.
   if (const char* dir = std::getenv("SAVIA_BENCH_PICTURE"))
     writePng(std::filesystem::path(dir) / "render_zone.png", kWidth, kHeight, readPixels(target.framebuffer(), kWidth, kHeight),
              error);
   const RenderStats& s = renderer.stats();
   const double ms = median(whole);
-  std::printf("render_zone fps %.1f frame_ms %.2f draw_ms %.2f zombies %.0f objects %d draw_calls %d shadow_casters %d\n",
-              1000 / ms, ms, median(draw), zombies / frames, s.objects, s.drawCalls, s.shadowCasters);
+  std::printf(
+      "render_zone fps %.1f frame_ms %.2f draw_ms %.2f cpu_ms %.1f main_cpu_ms %.1f zombies %.0f objects %d draw_calls %d "
+      "shadow_casters %d triangles %ld shadow_triangles %ld\n",
+      1000 / ms, ms, median(draw), processMs, threadMs, zombies / frames, s.objects, s.drawCalls, s.shadowCasters, s.triangles, s.shadowTriangles);
   std::error_code ec;
   std::filesystem::remove_all(o.prefsDir, ec);
   return 0;

@@ -10,19 +10,55 @@
 
 namespace savia {
 
+GlStreamBuffer::~GlStreamBuffer() {
+  if (buffer_) glDeleteBuffers(1, &buffer_);
+}
+
+void GlStreamBuffer::restart() {
+  used_ = 0;
+  if (!buffer_) return;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
+  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+}
+
+std::size_t GlStreamBuffer::push(const void* data, std::size_t bytes) {
+  if (!buffer_) glGenBuffers(1, &buffer_);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
+  std::size_t at = (used_ + 15) & ~static_cast<std::size_t>(15);
+  if (at + bytes > capacity_) {
+    capacity_ = std::max({capacity_ * 2, bytes, std::size_t{64} << 10});
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    at = 0;
+  }
+  if (bytes > 0) {
+    void* to = glMapBufferRange(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
+                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (to) {
+      std::memcpy(to, data, bytes);
+      glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    } else {
+      glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+    }
+  }
+  used_ = at + bytes;
+  return at;
+}
+
 GlMesh::~GlMesh() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   // Nothing to give back (and maybe no context) when it was never uploaded.
-  for (GLuint b : {vbo_, ibo_, instanceVbo_})
+  for (GLuint b : {vbo_, ibo_})
     if (b) glDeleteBuffers(1, &b);
 }
+
+constexpr GLuint kFirstInstanceAttribute = 2;
+constexpr int kInstanceAttributes = sizeof(MeshInstance) / (4 * sizeof(float));
 
 void GlMesh::upload(const MeshData& data) {
   if (!vao_) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
-    glGenBuffers(1, &instanceVbo_);
   }
   std::vector<float> packed;
   packed.reserve(data.vertices.size() * 5);
@@ -37,28 +73,23 @@ void GlMesh::upload(const MeshData& data) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                data.indices.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  const GLsizei stride = sizeof(MeshInstance);
-  for (int i = 0; i < 7; ++i) {
-    const GLuint loc = static_cast<GLuint>(2 + i);
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
-    glVertexAttribDivisor(loc, 1);
+  // The instance attributes point into the frame's stream at each draw.
+  for (int i = 0; i < kInstanceAttributes; ++i) {
+    glEnableVertexAttribArray(kFirstInstanceAttribute + static_cast<GLuint>(i));
+    glVertexAttribDivisor(kFirstInstanceAttribute + static_cast<GLuint>(i), 1);
   }
   glBindVertexArray(0);
   indexCount_ = static_cast<int>(data.indices.size());
 }
 
-void GlMesh::drawInstances(const std::vector<MeshInstance>& instances) {
+void GlMesh::drawInstances(GlStreamBuffer& stream, const std::vector<MeshInstance>& instances) {
   if (instances.empty() || indexCount_ == 0) return;
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  const std::size_t bytes = instances.size() * sizeof(MeshInstance);
-  if (instances.size() > instanceCapacity_) {
-    instanceCapacity_ = std::max<std::size_t>(instances.size(), instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+  const std::size_t at = stream.push(instances.data(), instances.size() * sizeof(MeshInstance));
   glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, stream.id());
+  for (int i = 0; i < kInstanceAttributes; ++i)
+    glVertexAttribPointer(kFirstInstanceAttribute + static_cast<GLuint>(i), 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          reinterpret_cast<void*>(at + static_cast<std::size_t>(i) * 4 * sizeof(float)));
   glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
   glBindVertexArray(0);
 }

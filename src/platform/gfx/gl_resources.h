@@ -14,8 +14,32 @@ struct MeshInstance {
   float emission[4]; // added after lighting
 };
 
-// A static triangle mesh (position + uv) with its own instance buffer, drawn
-// instanced so hundreds of objects cost a handful of draw calls.
+// A buffer for data drawn once, filled afresh each frame (instances, UI
+// vertices). Each push lands after the ones before it and is written without
+// waiting: no draw queued earlier reads that range. Rewriting a buffer that
+// queued draws still read would make software GL finish all of them first,
+// which stalls the frame once per upload.
+class GlStreamBuffer {
+ public:
+  GlStreamBuffer() = default;
+  GlStreamBuffer(const GlStreamBuffer&) = delete;
+  GlStreamBuffer& operator=(const GlStreamBuffer&) = delete;
+  ~GlStreamBuffer();
+  // Starts the frame over in fresh storage (the old one lives on for the
+  // draws that still read it).
+  void restart();
+  // Copies `bytes` in and returns their byte offset. Valid for draws made
+  // before the next push (a push that does not fit moves to new storage).
+  std::size_t push(const void* data, std::size_t bytes);
+  unsigned id() const { return buffer_; }
+
+ private:
+  unsigned buffer_ = 0;
+  std::size_t capacity_ = 0, used_ = 0;
+};
+
+// A static triangle mesh (position + uv), drawn instanced so hundreds of
+// objects cost a handful of draw calls.
 class GlMesh {
  public:
   GlMesh() = default;
@@ -23,14 +47,13 @@ class GlMesh {
   GlMesh& operator=(const GlMesh&) = delete;
   ~GlMesh();
   void upload(const MeshData& data);
-  // Uploads the instances and draws them all.
-  void drawInstances(const std::vector<MeshInstance>& instances);
+  // Pushes the instances into `stream` and draws them all.
+  void drawInstances(GlStreamBuffer& stream, const std::vector<MeshInstance>& instances);
   int indexCount() const { return indexCount_; }
 
  private:
-  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, instanceVbo_ = 0;
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   int indexCount_ = 0;
-  std::size_t instanceCapacity_ = 0;
 };
 
 // An RGBA8 texture with a full mipmap chain. `baseLevel` skips the top

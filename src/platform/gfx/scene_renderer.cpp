@@ -15,6 +15,25 @@ namespace savia {
 
 using namespace scene_render;
 
+void FrameContents::gather(const World& w) {
+  renderers.clear();
+  lights.clear();
+  terrains.clear();
+  particleSystems.clear();
+  lines.clear();
+  // Each kind by its exact type (the classes are final).
+  static const TypeInfo* const kinds[] = {&Renderer::staticType(), &Light::staticType(), &Terrain::staticType(),
+                                          &ParticleSystem::staticType(), &LineRenderer::staticType()};
+  for (Component* c : w.findObjectsOfType<Component>()) {
+    const TypeInfo* t = &c->type();
+    if (t == kinds[0]) renderers.push_back(static_cast<Renderer*>(c));
+    else if (t == kinds[1]) lights.push_back(static_cast<Light*>(c));
+    else if (t == kinds[2]) terrains.push_back(static_cast<Terrain*>(c));
+    else if (t == kinds[3]) particleSystems.push_back(static_cast<ParticleSystem*>(c));
+    else if (t == kinds[4]) lines.push_back(static_cast<LineRenderer*>(c));
+  }
+}
+
 namespace {
 
 constexpr float kCoarseBelowPixels = 20;  // projected radius under which round shapes go coarse
@@ -38,7 +57,7 @@ View SceneRenderer::Impl::makeView(const Camera& cam, int width, int height, boo
   return v;
 }
 
-void SceneRenderer::Impl::drawView(World& w, const Camera& cam, const View& v, GLuint fbo, int width, int height, bool useReflection) {
+void SceneRenderer::Impl::drawView(World& w, const View& v, GLuint fbo, int width, int height, bool useReflection) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -51,8 +70,10 @@ void SceneRenderer::Impl::drawView(World& w, const Camera& cam, const View& v, G
   // ahead), so outward faces, counter-clockwise in the world, reach the
   // screen clockwise.
   glFrontFace(GL_CW);
-  glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Depth only: the sky, drawn after the opaque scene, covers every pixel
+  // nothing else did, so a colour clear would be a full-screen pass that no
+  // pixel keeps.
+  glClear(GL_DEPTH_BUFFER_BIT);
   ++stats.cameras;
 
   // Shared lit state.
@@ -75,21 +96,26 @@ void SceneRenderer::Impl::drawView(World& w, const Camera& cam, const View& v, G
     (it.transparent ? transparent : visible).push_back(&it);
   }
   // Ground-sized things go last: whatever stands on them has already
-  // claimed its pixels, which the ground then never shades.
+  // claimed its pixels, which the ground then never shades. Terrains come
+  // just before the ground meshes, as they lie on top of them.
   std::sort(visible.begin(), visible.end(), [](const DrawItem* a, const DrawItem* b) {
     const bool ga = a->radius > kGroundRadius, gb = b->radius > kGroundRadius;
     return ga != gb ? gb : a->distance < b->distance;
   });
-  clearBatches();
+  const auto firstGround = std::find_if(visible.begin(), visible.end(), [](const DrawItem* it) { return it->radius > kGroundRadius; });
   // Small on screen, round shapes use their coarse version: the vertex
   // stage runs on one thread and tiny triangles cost as much to set up as
   // big ones.
   const float coarseRatio = kCoarseBelowPixels * 2 / (static_cast<float>(height) * v.proj[1][1]);
-  for (DrawItem* it : visible) addToBatch(it->part, it->instance, it->radius < it->distance * coarseRatio);
-  drawBatches(true);
-  if (v.screen) stats.objects += static_cast<int>(visible.size() + transparent.size());
-
+  auto drawOpaque = [&](auto from, auto to) {
+    clearBatches();
+    for (auto i = from; i != to; ++i) addToBatch((*i)->part, (*i)->instance, (*i)->radius < (*i)->distance * coarseRatio);
+    drawBatches(true);
+  };
+  drawOpaque(visible.begin(), firstGround);
   drawTerrains(w, v);
+  drawOpaque(firstGround, visible.end());
+  if (v.screen) stats.objects += static_cast<int>(visible.size() + transparent.size());
   drawSky(v);
 
   // Blended things: back to front, no depth writes.
@@ -102,13 +128,13 @@ void SceneRenderer::Impl::drawView(World& w, const Camera& cam, const View& v, G
     for (DrawItem* it : transparent) {
       bindSurface(*it->part);
       one[0] = it->instance;
-      it->part->mesh.drawInstances(one);
+      it->part->mesh.drawInstances(instanceStream, one);
       ++stats.drawCalls;
       stats.triangles += it->part->triangles;
     }
   }
-  drawParticles(w, v);
-  drawLines(w, v);
+  drawParticles(v);
+  drawLines(v);
   glDisable(GL_CULL_FACE);
   ui.drawWorldPanels(w, v.viewProj, v.mask.bits, v.position);
   glDepthMask(GL_TRUE);
@@ -176,23 +202,17 @@ bool SceneRenderer::init(std::string& error, std::string& warning) {
   m.white.upload(1, 1, whitePixel, false);
   glGenVertexArrays(1, &m.emptyVao);
 
+  // Particles and lines point into the frame's stream at each draw.
   glGenVertexArrays(1, &m.particleVao);
-  glGenBuffers(1, &m.particleVbo);
   glBindVertexArray(m.particleVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.particleVbo);
   for (GLuint i = 0; i < 2; ++i) {
     glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(i * 4 * sizeof(float)));
     glVertexAttribDivisor(i, 1);
   }
   glGenVertexArrays(1, &m.lineVao);
-  glGenBuffers(1, &m.lineVbo);
   glBindVertexArray(m.lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
 
   if (!m.ui.init(error, warning)) return false;
@@ -203,6 +223,7 @@ bool SceneRenderer::init(std::string& error, std::string& warning) {
 void SceneRenderer::render(World& world, unsigned framebuffer, int width, int height) {
   Impl& m = *impl_;
   m.stats = {};
+  m.instanceStream.restart();
   width = std::max(1, width);
   height = std::max(1, height);
   const QualitySettings* q = world.findService<QualitySettings>();
@@ -210,8 +231,9 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
   const RenderSettings* rs = world.findService<RenderSettings>();
   m.env = rs ? rs->environment() : Environment{};
   m.ui.beginFrame();
+  m.contents.gather(world);
   m.collectItems(world);
-  m.pickSun(world);
+  m.pickSun();
 
   // Which cameras draw: every enabled one with a target texture, and the
   // screen camera with the highest depth (a cut-scene camera replaces the
@@ -228,7 +250,10 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
   const Camera* shadowCam = screenCam ? screenCam : (textureCams.empty() ? nullptr : textureCams.front());
   const float shadowAspect = screenCam ? static_cast<float>(width) / static_cast<float>(height)
                                        : (shadowCam ? shadowCam->targetTexture->aspect() : 1.f);
-  m.shadowPass(shadowCam, shadowAspect);
+  std::vector<std::pair<const Camera*, float>> viewers;
+  for (Camera* c : textureCams) viewers.emplace_back(c, c->targetTexture->aspect());
+  if (screenCam) viewers.emplace_back(screenCam, static_cast<float>(width) / static_cast<float>(height));
+  m.shadowPass(shadowCam, shadowAspect, viewers);
 
   for (auto& [key, target] : m.targets) target.drawn = false;
   m.reflectionReady = false;
@@ -240,7 +265,7 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
     }
     if (!target.fb.ensure(tex->width, tex->height)) continue;
     const View v = m.makeView(*c, tex->width, tex->height, false);
-    m.drawView(world, *c, v, target.fb.framebuffer(), tex->width, tex->height, false);
+    m.drawView(world, v, target.fb.framebuffer(), tex->width, tex->height, false);
     target.drawn = true;
     if (c->reflection && !m.reflectionReady) {
       m.reflectionReady = true;
@@ -254,7 +279,7 @@ void SceneRenderer::render(World& world, unsigned framebuffer, int width, int he
 
   if (screenCam) {
     const View v = m.makeView(*screenCam, width, height, true);
-    m.drawView(world, *screenCam, v, framebuffer, width, height, true);
+    m.drawView(world, v, framebuffer, width, height, true);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);

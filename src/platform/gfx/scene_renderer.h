@@ -12,7 +12,8 @@ struct RenderStats {
   int objects = 0;        // mesh renderers drawn in the screen view
   int shadowCasters = 0;  // drawn into the shadow map
   int drawCalls = 0;
-  long triangles = 0;
+  long triangles = 0;      // in every pass, the shadow map's included
+  long shadowTriangles = 0; // in the shadow map
   int particles = 0;
   int grassBlades = 0;
   bool shadows = false;   // a shadow map was drawn and used

@@ -20,6 +20,7 @@ void SceneRenderer::Impl::uploadPart(GpuPart& p, const MeshData& data) {
   const glm::vec3 lo = data.boundsMin(), hi = data.boundsMax();
   p.centre = (lo + hi) * 0.5f;
   p.radius = glm::length(hi - lo) * 0.5f;
+  p.halfSize = (hi - lo) * 0.5f;
   p.triangles = static_cast<long>(data.triangleCount());
 }
 

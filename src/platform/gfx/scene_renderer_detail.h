@@ -51,6 +51,18 @@ inline bool sphereVisible(const std::array<Plane, 6>& planes, const glm::vec3& c
   return true;
 }
 
+// Whether a shadow caster's shadow can fall inside a view: the caster's
+// sphere swept `length` metres the way light travels (`light`, unit) is not
+// wholly outside any one of the view's planes. Conservative: it may keep a
+// caster whose shadow misses, never drops one whose shadow lands.
+inline bool shadowMayReach(const std::array<Plane, 6>& planes, const glm::vec3& c, float r, const glm::vec3& light,
+                           float length) {
+  const glm::vec3 end = c + light * length;
+  for (const Plane& p : planes)
+    if (glm::dot(p.n, c) + p.d < -r && glm::dot(p.n, end) + p.d < -r) return false;
+  return true;
+}
+
 struct GpuPart {
   GlMesh mesh;
   std::unique_ptr<GlMesh> shadowMesh;  // fewer triangles for the shadow map, when worth it
@@ -60,6 +72,7 @@ struct GpuPart {
   bool doubleSided = false;
   glm::vec3 centre{0};
   float radius = 1;
+  glm::vec3 halfSize{0.5f};  // of the local bounding box
   long triangles = 0;
 };
 
@@ -74,6 +87,7 @@ struct DrawItem {
   MeshInstance instance;
   glm::vec3 centre{0};  // world bounding sphere
   float radius = 0;
+  float bottom = 0;     // lowest world height of its bounding box
   int layer = 0;
   bool casts = true;
   bool transparent = false;
@@ -119,6 +133,18 @@ struct Sun {
   LightShadows shadows = LightShadows::None;
 };
 
+// The components a frame draws from, found in one walk over the world's
+// components (each search of its own would walk all of them again).
+struct FrameContents {
+  std::vector<Renderer*> renderers;
+  std::vector<Light*> lights;
+  std::vector<Terrain*> terrains;
+  std::vector<ParticleSystem*> particleSystems;
+  std::vector<LineRenderer*> lines;
+  // Active and enabled ones, in the order the world keeps them.
+  void gather(const World& w);
+};
+
 struct View {
   glm::mat4 view{1}, proj{1}, viewProj{1};
   glm::vec3 position{0};
@@ -140,9 +166,9 @@ struct SceneRenderer::Impl {
   scene_render::GpuPart terrainQuad;
   GlTexture white;
   GLuint emptyVao = 0;
-  GLuint particleVao = 0, particleVbo = 0;
-  GLuint lineVao = 0, lineVbo = 0;
+  GLuint particleVao = 0, lineVao = 0;
   GlShadowMap shadowMap;
+  GlStreamBuffer instanceStream;  // every instance, particle and line drawn this frame
   UiPainter ui;
   VideoPainter video;
   RenderStats stats;
@@ -153,6 +179,7 @@ struct SceneRenderer::Impl {
   std::map<const Terrain*, std::unique_ptr<scene_render::GrassField>> grassFields;
 
   // Per frame.
+  scene_render::FrameContents contents;
   DisplayState quality;
   Environment env;
   scene_render::Sun sun;
@@ -176,8 +203,6 @@ struct SceneRenderer::Impl {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     if (lineVao) glDeleteVertexArrays(1, &lineVao);
-    for (GLuint b : {particleVbo, lineVbo})
-      if (b) glDeleteBuffers(1, &b);
   }
 
   // Assets (scene_renderer_assets.cpp).
@@ -193,25 +218,27 @@ struct SceneRenderer::Impl {
   GlProgram& useLit(bool textured, bool ground = false);
   void setCommon(GlProgram& p, const scene_render::View& v);
   void collectItems(World& w);  // the frame's mesh parts, with their materials
-  void pickSun(World& w);       // the brightest directional light
+  void pickSun();               // the brightest directional light
   void addToBatch(scene_render::GpuPart* part, const MeshInstance& inst, bool coarse = false);
   void clearBatches();
   void bindSurface(const scene_render::GpuPart& part);
   void drawBatches(bool lit, bool shadowMeshes = false);
   // The shadow map covers a sphere around the part of the view nearest the
   // camera; it moves in whole texels so edges do not crawl as it follows.
-  void shadowPass(const Camera* cam, float aspect);
+  // Only casters whose shadow can reach what one of `viewers` (the cameras
+  // that draw this frame, with their aspects) shows are drawn into it.
+  void shadowPass(const Camera* cam, float aspect, const std::vector<std::pair<const Camera*, float>>& viewers);
 
   // Surroundings (scene_renderer_environment.cpp).
   void drawSky(const scene_render::View& v);
   scene_render::GrassField* grassFor(const Terrain& t, float rate);  // made on first use
   void drawTerrains(World& w, const scene_render::View& v);
-  void drawParticles(World& w, const scene_render::View& v);
-  void drawLines(World& w, const scene_render::View& v);
+  void drawParticles(const scene_render::View& v);
+  void drawLines(const scene_render::View& v);
 
   // Views (scene_renderer.cpp).
   scene_render::View makeView(const Camera& cam, int width, int height, bool screen);
-  void drawView(World& w, const Camera& cam, const scene_render::View& v, GLuint fbo, int width, int height,
+  void drawView(World& w, const scene_render::View& v, GLuint fbo, int width, int height,
                 bool useReflection);
 };
 

@@ -114,7 +114,7 @@ GrassField* SceneRenderer::Impl::grassFor(const Terrain& t, float rate) {
 }
 
 void SceneRenderer::Impl::drawTerrains(World& w, const View& v) {
-  std::vector<Terrain*> terrains = w.findObjectsOfType<Terrain>();
+  const std::vector<Terrain*>& terrains = contents.terrains;
   if (terrains.empty()) return;
   clearBatches();
   for (Terrain* t : terrains) {
@@ -167,10 +167,10 @@ void SceneRenderer::Impl::drawTerrains(World& w, const View& v) {
   }
 }
 
-void SceneRenderer::Impl::drawParticles(World& w, const View& v) {
+void SceneRenderer::Impl::drawParticles(const View& v) {
   particleData.clear();
   int count = 0;
-  for (ParticleSystem* ps : w.findObjectsOfType<ParticleSystem>()) {
+  for (ParticleSystem* ps : contents.particleSystems) {
     if (!v.mask.contains(ps->gameObject().layer()) || ps->particles().empty()) continue;
     const bool local = ps->simulationSpace == ParticleSpace::Local;
     const glm::mat4 m = local ? ps->transform().localToWorld() : glm::mat4(1);
@@ -185,18 +185,20 @@ void SceneRenderer::Impl::drawParticles(World& w, const View& v) {
   setCommon(particles, v);
   particles.set("uRight", v.right);
   particles.set("uUp", v.up);
+  const std::size_t at = instanceStream.push(particleData.data(), particleData.size() * sizeof(float));
   glBindVertexArray(particleVao);
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(float)), particleData.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceStream.id());
+  for (GLuint i = 0; i < 2; ++i)
+    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(at + i * 4 * sizeof(float)));
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
   glBindVertexArray(0);
   ++stats.drawCalls;
   if (v.screen) stats.particles += count;
 }
 
-void SceneRenderer::Impl::drawLines(World& w, const View& v) {
+void SceneRenderer::Impl::drawLines(const View& v) {
   lineData.clear();
-  for (LineRenderer* l : w.findObjectsOfType<LineRenderer>()) {
+  for (LineRenderer* l : contents.lines) {
     if (!v.mask.contains(l->gameObject().layer()) || l->positionCount() < 2) continue;
     const std::vector<glm::vec3> pts = l->worldPositions();
     const std::size_t segments = pts.size() - 1 + (l->loop && pts.size() > 2 ? 1 : 0);
@@ -218,9 +220,11 @@ void SceneRenderer::Impl::drawLines(World& w, const View& v) {
   if (lineData.empty()) return;
   setCommon(lines, v);
   glDisable(GL_CULL_FACE);
+  const std::size_t at = instanceStream.push(lineData.data(), lineData.size() * sizeof(float));
   glBindVertexArray(lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineData.size() * sizeof(float)), lineData.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceStream.id());
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(at));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(at + 3 * sizeof(float)));
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineData.size() / 7));
   glBindVertexArray(0);
   ++stats.drawCalls;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -72,7 +73,7 @@ void SceneRenderer::Impl::setCommon(GlProgram& p, const View& v) {
 
 void SceneRenderer::Impl::collectItems(World& w) {
   items.clear();
-  for (Renderer* r : w.findObjectsOfType<Renderer>()) {
+  for (Renderer* r : contents.renderers) {
     GameObject& o = r->gameObject();
     if (o.isDestroyed()) continue;
     const glm::mat4 m = o.transform().localToWorld();
@@ -94,6 +95,10 @@ void SceneRenderer::Impl::collectItems(World& w) {
       std::memcpy(item.instance.emission, glm::value_ptr(emission), sizeof(item.instance.emission));
       item.centre = glm::vec3(m * glm::vec4(part->centre, 1));
       item.radius = part->radius * maxScale(m);
+      // The box's half height in the world: each local axis adds its share.
+      const float halfHeight = std::abs(m[0][1]) * part->halfSize.x + std::abs(m[1][1]) * part->halfSize.y +
+                               std::abs(m[2][1]) * part->halfSize.z;
+      item.bottom = item.centre.y - halfHeight;
       item.layer = o.layer();
       item.casts = r->castShadows;
       item.transparent = c.a < 0.999f;
@@ -113,10 +118,10 @@ void SceneRenderer::Impl::collectItems(World& w) {
   }
 }
 
-void SceneRenderer::Impl::pickSun(World& w) {
+void SceneRenderer::Impl::pickSun() {
   sun = {};
   float best = -1;
-  for (Light* l : w.findObjectsOfType<Light>()) {
+  for (Light* l : contents.lights) {
     if (l->lightType != LightType::Directional) continue;
     const float strength = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
     if (strength <= best) continue;
@@ -159,7 +164,7 @@ void SceneRenderer::Impl::drawBatches(bool lit, bool shadowMeshes) {
     if (b.instances.empty()) continue;
     if (lit) bindSurface(*b.part);
     const bool low = (shadowMeshes || b.coarse) && b.part->shadowMesh;
-    (low ? *b.part->shadowMesh : b.part->mesh).drawInstances(b.instances);
+    (low ? *b.part->shadowMesh : b.part->mesh).drawInstances(instanceStream, b.instances);
     ++stats.drawCalls;
     stats.triangles += (low ? b.part->shadowTriangles : b.part->triangles) * static_cast<long>(b.instances.size());
   }
@@ -167,7 +172,8 @@ void SceneRenderer::Impl::drawBatches(bool lit, bool shadowMeshes) {
 
 // The shadow map covers a sphere around the part of the view nearest the
 // camera; it moves in whole texels so edges do not crawl as it follows.
-void SceneRenderer::Impl::shadowPass(const Camera* cam, float aspect) {
+void SceneRenderer::Impl::shadowPass(const Camera* cam, float aspect,
+                                     const std::vector<std::pair<const Camera*, float>>& viewers) {
   stats.shadows = false;
   if (shadowMode == 0 || !cam) {
     shadowMode = 0;
@@ -206,6 +212,33 @@ void SceneRenderer::Impl::shadowPass(const Camera* cam, float aspect) {
   proj[3][1] += snap.y;
   lightViewProj = proj * view;
 
+  // What receives shadows: each drawing camera's view out to the shadow
+  // distance, above the lowest receiver any of them shows (a shadow going
+  // on below that lands on nothing).
+  struct Slice {
+    std::array<Plane, 6> planes;
+    LayerMask mask;
+  };
+  std::vector<Slice> slices;
+  for (const auto& [c, a] : viewers) {
+    const float n = std::max(c->nearClipPlane, 0.0001f);
+    const float f = std::max(std::min(c->farClipPlane, kShadowDistance), n * 1.001f);
+    const glm::mat4 p = glm::perspective(glm::radians(std::clamp(c->fieldOfView, 0.01f, 179.f)), a, n, f);
+    slices.push_back({frustumPlanes(p * c->viewMatrix()), c->cullingMask});
+  }
+  float floorY = std::numeric_limits<float>::max();
+  for (const DrawItem& it : items) {
+    if (it.instance.params[0] < 0.5f) continue;  // receives no shadow
+    for (const Slice& s : slices)
+      if (s.mask.contains(it.layer) && sphereVisible(s.planes, it.centre, it.radius)) {
+        floorY = std::min(floorY, it.bottom);
+        break;
+      }
+  }
+  for (Terrain* t : contents.terrains)
+    for (const Slice& s : slices)
+      if (s.mask.contains(t->gameObject().layer())) floorY = std::min(floorY, t->transform().position().y);
+
   clearBatches();
   int casters = 0;
   for (const DrawItem& it : items) {
@@ -214,6 +247,13 @@ void SceneRenderer::Impl::shadowPass(const Camera* cam, float aspect) {
     if (!it.casts || it.transparent || it.radius > kGroundRadius) continue;
     const glm::vec3 p = glm::vec3(view * glm::vec4(it.centre, 1));
     if (std::abs(p.x) > radius + it.radius || std::abs(p.y) > radius + it.radius) continue;
+    // How far its shadow can go: down to the lowest receiver, and at most
+    // as far as the map looks towards the sun.
+    float length = back;
+    if (L.y < -1e-4f) length = std::clamp((it.centre.y + it.radius - floorY) / -L.y, 0.f, back);
+    if (std::none_of(slices.begin(), slices.end(),
+                     [&](const Slice& s) { return shadowMayReach(s.planes, it.centre, it.radius, L, length); }))
+      continue;
     addToBatch(it.part, it.instance);
     ++casters;
   }
@@ -228,7 +268,9 @@ void SceneRenderer::Impl::shadowPass(const Camera* cam, float aspect) {
   glPolygonOffset(1.5f, 3.f);
   depth.use();
   depth.set("uLightViewProj", lightViewProj);
+  const long before = stats.triangles;
   drawBatches(false, true);
+  stats.shadowTriangles = stats.triangles - before;
   glDisable(GL_POLYGON_OFFSET_FILL);
   stats.shadowCasters = casters;
   stats.shadows = true;

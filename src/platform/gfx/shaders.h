@@ -260,10 +260,11 @@ void main() {
 }
 )";
 
-// Dear ImGui vertices: 2D position, uv and packed colour; the matrix maps
-// the list's coordinates to the screen or into the world.
+// Dear ImGui vertices: position (2D on the screen, where z reads as 0; 3D
+// for world panels), uv and packed colour; the matrix maps them to clip
+// space.
 inline constexpr const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uMatrix;
@@ -272,7 +273,7 @@ out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  gl_Position = uMatrix * vec4(aPos, 0.0, 1.0);
+  gl_Position = uMatrix * vec4(aPos, 1.0);
 }
 )";
 

@@ -22,6 +22,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/gfx/gl_program.h"
+#include "platform/gfx/gl_resources.h"
 #include "platform/gfx/shaders.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
@@ -172,18 +173,34 @@ struct UiPainter::Impl {
   bool fallbackFont = false;
   unsigned fontTexture = 0;
   GlProgram program;
-  unsigned vao = 0, vbo = 0, ibo = 0;
+  unsigned vao = 0;       // draw-list vertices (2D)
+  unsigned worldVao = 0;  // world panel vertices (3D)
+  GlStreamBuffer vertexStream, indexStream;
   std::unique_ptr<ImDrawList> list;
   bool inFrame = false;
   ImVec2 white{0, 0};
+
+  // The frame's world panels, gathered into one list in world space so
+  // they all go in one upload and as few draws as textures allow.
+  struct WorldVertex {
+    glm::vec3 pos;
+    ImVec2 uv;
+    ImU32 col;
+  };
+  struct WorldDraw {
+    unsigned texture;
+    std::size_t first, count;  // indices
+  };
+  std::vector<WorldVertex> worldVertices;
+  std::vector<std::uint32_t> worldIndices;
+  std::vector<WorldDraw> worldDraws;
 
   ~Impl() {
     list.reset();
     if (context) ImGui::DestroyContext(context);
     if (fontTexture) glDeleteTextures(1, &fontTexture);
-    if (vao) glDeleteVertexArrays(1, &vao);
-    for (GLuint b : {vbo, ibo})
-      if (b) glDeleteBuffers(1, &b);
+    for (GLuint a : {vao, worldVao})
+      if (a) glDeleteVertexArrays(1, &a);
   }
 
   ImFont* font(float size) const {
@@ -254,6 +271,7 @@ struct UiPainter::Impl {
     }
   }
 
+  // The current list, drawn with `matrix` from its coordinates to clip space.
   void render(const glm::mat4& matrix) {
     if (list->VtxBuffer.Size == 0) return;
     program.use();
@@ -261,21 +279,74 @@ struct UiPainter::Impl {
     program.set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
-                 list->VtxBuffer.Data, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
-                 list->IdxBuffer.Data, GL_STREAM_DRAW);
+    const std::size_t vertices =
+        vertexStream.push(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    glBindBuffer(GL_ARRAY_BUFFER, vertexStream.id());
+    pointAt(vertices, 2, sizeof(ImDrawVert), offsetof(ImDrawVert, pos), offsetof(ImDrawVert, uv), offsetof(ImDrawVert, col));
+    const std::size_t indices =
+        indexStream.push(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexStream.id());
     const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback || cmd.ElemCount == 0) continue;
       glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
-                               reinterpret_cast<void*>(static_cast<std::size_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)),
+                               reinterpret_cast<void*>(indices + static_cast<std::size_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)),
                                static_cast<GLint>(cmd.VtxOffset));
     }
     glBindVertexArray(0);
+  }
+
+  // Position, uv and colour attributes of the bound VAO into the bound
+  // array buffer, from byte `base` on.
+  static void pointAt(std::size_t base, GLint positionSize, GLsizei stride, std::size_t pos, std::size_t uv, std::size_t col) {
+    glVertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + pos));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + uv));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(base + col));
+  }
+
+  // Moves the current list into the frame's world panels, placed by
+  // `model` (list coordinates to the world).
+  void addToWorld(const glm::mat4& model) {
+    const std::size_t base = worldVertices.size();
+    for (const ImDrawVert& v : list->VtxBuffer) {
+      const glm::vec4 p = model * glm::vec4(v.pos.x, v.pos.y, 0, 1);
+      worldVertices.push_back({glm::vec3(p), v.uv, v.col});
+    }
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+      const unsigned texture = static_cast<unsigned>(reinterpret_cast<std::intptr_t>(cmd.GetTexID()));
+      if (worldDraws.empty() || worldDraws.back().texture != texture)
+        worldDraws.push_back({texture, worldIndices.size(), 0});
+      for (unsigned i = 0; i < cmd.ElemCount; ++i)
+        worldIndices.push_back(static_cast<std::uint32_t>(base + cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)]));
+      worldDraws.back().count += cmd.ElemCount;
+    }
+  }
+
+  // Draws and forgets the gathered world panels, in the order they came.
+  void drawWorld(const glm::mat4& viewProjection) {
+    if (!worldDraws.empty()) {
+      program.use();
+      program.set("uMatrix", viewProjection);
+      program.set("uTexture", 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindVertexArray(worldVao);
+      const std::size_t vertices = vertexStream.push(worldVertices.data(), worldVertices.size() * sizeof(WorldVertex));
+      glBindBuffer(GL_ARRAY_BUFFER, vertexStream.id());
+      pointAt(vertices, 3, sizeof(WorldVertex), offsetof(WorldVertex, pos), offsetof(WorldVertex, uv), offsetof(WorldVertex, col));
+      const std::size_t indices = indexStream.push(worldIndices.data(), worldIndices.size() * sizeof(std::uint32_t));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexStream.id());
+      for (const WorldDraw& d : worldDraws) {
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(indices + d.first * sizeof(std::uint32_t)));
+      }
+      glBindVertexArray(0);
+    }
+    worldVertices.clear();
+    worldIndices.clear();
+    worldDraws.clear();
   }
 };
 
@@ -336,17 +407,12 @@ bool UiPainter::init(std::string& error, std::string& fontWarning) {
   io.Fonts->SetTexID(toId(m.fontTexture));
   io.Fonts->ClearTexData();
 
-  glGenVertexArrays(1, &m.vao);
-  glGenBuffers(1, &m.vbo);
-  glGenBuffers(1, &m.ibo);
-  glBindVertexArray(m.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  // Attribute pointers are set at each draw, into the frame's streams.
+  for (unsigned* vao : {&m.vao, &m.worldVao}) {
+    glGenVertexArrays(1, vao);
+    glBindVertexArray(*vao);
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+  }
   glBindVertexArray(0);
 
   m.list = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
@@ -363,6 +429,8 @@ void UiPainter::beginFrame() {
   io.DeltaTime = 1.f / 60.f;
   ImGui::NewFrame();
   m.white = ImGui::GetFontTexUvWhitePixel();
+  m.vertexStream.restart();
+  m.indexStream.restart();
   m.inFrame = true;
 }
 
@@ -459,8 +527,9 @@ void UiPainter::drawWorldPanels(World& world, const glm::mat4& viewProjection, u
       for (Transform* child : o.transform().children()) visit(child->gameObject(), f);
     };
     visit(*root, panelRootFrame(*root));
-    m.render(viewProjection * root->transform().localToWorld() * flip);
+    m.addToWorld(root->transform().localToWorld() * flip);
   }
+  m.drawWorld(viewProjection);
 }
 
 void UiPainter::drawScreen(World& world, int targetWidth, int targetHeight) {

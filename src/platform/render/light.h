@@ -15,7 +15,7 @@ enum class LightShadows { None, Hard, Soft };
 constexpr std::array<std::string_view, 3> enumNames(LightShadows) { return {"None", "Hard", "Soft"}; }
 
 // A light source. Directional lights shine along their object's +Z.
-class Light : public Component {
+class Light final : public Component {
   SAVIA_COMPONENT(Light)
  public:
   SAVIA_NAMED_FIELD("type", LightType, lightType) = LightType::Point;  // "type" in data files

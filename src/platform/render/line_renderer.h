@@ -11,7 +11,7 @@ namespace savia {
 
 // A flat strip through a list of points (beams, aiming lines). Hidden while
 // the component is disabled.
-class LineRenderer : public Component {
+class LineRenderer final : public Component {
   SAVIA_COMPONENT(LineRenderer)
  public:
   SAVIA_FIELD(std::vector<glm::vec3>, positions){glm::vec3(0), glm::vec3(0, 0, 1)};

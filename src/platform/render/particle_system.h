@@ -52,7 +52,7 @@ struct Particle {
 // cycle and `rateOverTime` per second during it. A looping system starts a
 // new cycle at the end of each one; a non-looping one stops emitting after
 // `duration` and counts as playing until `duration` + `startLifetime.max`.
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
   SAVIA_COMPONENT(ParticleSystem)
  public:
   // No effect of the game comes near: a level asking for more is broken.

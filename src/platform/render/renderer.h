@@ -52,7 +52,7 @@ constexpr std::array<std::string_view, 6> enumNames(MeshKind) {
 
 // Draws a built-in unit shape (scaled by the object's transform) or a model
 // file. Hidden while the component is disabled.
-class Renderer : public Component {
+class Renderer final : public Component {
   SAVIA_COMPONENT(Renderer)
  public:
   SAVIA_FIELD(MeshKind, mesh) = MeshKind::Box;

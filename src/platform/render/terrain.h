@@ -10,7 +10,7 @@ namespace savia {
 // A ground patch with grass and small detail objects. The renderer draws its
 // details at `detailObjectDensity` (0..1) times the global scale of
 // QualitySettings, up to `detailObjectDistance` from the camera.
-class Terrain : public Component {
+class Terrain final : public Component {
   SAVIA_COMPONENT(Terrain)
  public:
   SAVIA_FIELD_IN(atLeast(0), glm::vec3, size){100, 30, 100};

@@ -112,6 +112,117 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+struct CasterCase {
+  const char* name;
+  glm::vec3 box;       // where a 1 m box floats
+  glm::vec3 sunEuler;  // the sun's rotation (the way its light travels)
+  bool boxSeen;        // drawn in the view
+  bool casts;          // drawn into the shadow map
+  glm::vec3 shadowAt;  // a floor point its shadow covers, when it casts
+};
+void PrintTo(const CasterCase& c, std::ostream* os) { *os << c.name; }
+
+class CasterCullingTest : public SceneRendererTest, public ::testing::WithParamInterface<CasterCase> {};
+
+// The camera looks down at the floor ahead of it, whose nearest visible
+// point is about 1.6 m ahead; a box casts into the shadow map only when its
+// shadow can land on what the camera shows, seen or not.
+TEST_P(CasterCullingTest, ABoxCastsOnlyWhenItsShadowCanBeSeen) {
+  const CasterCase& c = GetParam();
+  camera({0, 6, -6}, {45, 0, 0});
+  sun(c.sunEuler, LightShadows::Hard);
+  shape("Suelo", MeshKind::Plane, {0, 0, 0}, Color::white(), glm::vec3(6, 1, 6));
+  shape("Caja", MeshKind::Box, c.box, Color::white());
+  frames(2);
+  const Picture p = render();
+  EXPECT_EQ(renderer().stats().objects, c.boxSeen ? 2 : 1) << "the floor, and the box when in view";
+  EXPECT_EQ(renderer().stats().shadowCasters, c.casts ? 1 : 0);
+  if (c.casts) {
+    const float under = luminance(pixelOf(p, c.shadowAt));
+    const float open = luminance(pixelOf(p, c.shadowAt + glm::vec3(3, 0, 0)));
+    EXPECT_LT(under, open * 0.6f) << "its shadow shows on the floor";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CasterCullingTest,
+    ::testing::Values(CasterCase{"in view under a high sun", {0, 1.5f, 2}, {90, 0, 0}, true, true, {0, 0, 2}},
+                      CasterCase{"behind the camera under a high sun", {0, 1.5f, -12}, {90, 0, 0}, false, false, {}},
+                      // Light going ahead and down 20°: from 3 m up, 9 m
+                      // behind, the shadow reaches the floor ahead.
+                      CasterCase{"behind the camera, long shadow ahead", {0, 3, -9}, {20, 0, 0}, false, true, {0, 0, -1}},
+                      // The same light from 30 m behind: the shadow meets
+                      // the floor before the view begins.
+                      CasterCase{"far behind, shadow ends before the view", {0, 1.5f, -30}, {20, 0, 0}, false, false, {}},
+                      CasterCase{"beside the view, shadow falling away", {-14, 1.5f, 4}, {40, -90, 0}, false, false, {}}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (ch == ' ' || ch == ',') ch = '_';
+      return n;
+    });
+
+// Hundreds of unlit boxes, each its own colour, seen by a render-texture
+// camera and then by the screen camera, two frames running: every instance
+// keeps its own colour and place (the frame's instance data outgrows its
+// first buffer on the way).
+TEST_F(SceneRendererTest, EveryInstanceKeepsItsColourAcrossViewsAndFrames) {
+  constexpr int kColumns = 24, kRows = 18;
+  constexpr float kStep = 0.6f;
+  camera({0, 0, -10});
+  auto colourOf = [](int col, int row) {
+    return glm::vec3(static_cast<float>(col) / (kColumns - 1), static_cast<float>(row) / (kRows - 1), (col + row) % 2);
+  };
+  auto centreOf = [&](int col, int row) {
+    return glm::vec3((static_cast<float>(col) - (kColumns - 1) * 0.5f) * kStep, (static_cast<float>(row) - (kRows - 1) * 0.5f) * kStep, 0);
+  };
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < kColumns; ++col) {
+      const glm::vec3 c = colourOf(col, row);
+      GameObject& b = shape("Caja", MeshKind::Box, centreOf(col, row), {c.r, c.g, c.b, 1}, glm::vec3(0.3f));
+      b.getComponent<Renderer>()->material.setFloat("_Unlit", 1);
+    }
+  GameObject& other = world().createObject("CamaraMapa");
+  other.transform().setPosition({0, 0, -10});
+  other.addComponent<Camera>().targetTexture = RenderTexture::create(64, 64, "Mapa");
+  for (int frame = 0; frame < 2; ++frame) {
+    frames(1);
+    const Picture p = render();
+    ASSERT_EQ(renderer().stats().cameras, 2);
+    int wrong = 0;
+    for (int row = 0; row < kRows; ++row)
+      for (int col = 0; col < kColumns; ++col)
+        if (glm::length(pixelOf(p, centreOf(col, row)) - colourOf(col, row)) > 0.02f) ++wrong;
+    EXPECT_EQ(wrong, 0) << "frame " << frame;
+  }
+}
+
+// The zones lay a terrain 4 mm above a ground mesh of the same size: the
+// mesh never shows through, and what stands on the terrain still does.
+TEST_F(SceneRendererTest, AGroundMeshUnderATerrainNeverShowsThroughIt) {
+  camera({0, 3, -6}, {25, 0, 0});
+  sun({50, 30, 0});
+  GameObject& field = world().createObject("Cesped");
+  field.transform().setPosition({-20, 0.004f, -20});
+  Terrain& t = field.addComponent<Terrain>();
+  t.size = {40, 1, 40};
+  t.detailObjectDensity = 0;  // no grass: the ground alone
+  shape("Caja", MeshKind::Box, {0, 0.5f, 2}, {0, 0, 1, 1});
+  frames(1);
+  const Picture terrainOnly = render();
+  shape("Suelo", MeshKind::Box, {0, -0.5f, 0}, Color::red(), glm::vec3(40, 1, 40));
+  frames(1);
+  const Picture both = render();
+  int differ = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (glm::length(both.at(x, y) - terrainOnly.at(x, y)) > 0.02f) ++differ;
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(pixelOf(both, {0, 0.5f, 1.5f}).b, 0.3f) << "the box on the terrain";
+  const glm::vec3 ground = pixelOf(both, {4, 0, 6});
+  EXPECT_LT(ground.r, ground.g) << "terrain green, not the red mesh";
+}
+
 TEST_F(SceneRendererTest, CamerasPickWhatIsSeen) {
   camera({0, 0, -5});
   sun({50, 30, 0});

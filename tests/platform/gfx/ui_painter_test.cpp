@@ -333,5 +333,28 @@ TEST_F(UiPainterTest, WorldSpaceBarIsDrawnAtItsObjectAndHiddenBehindWalls) {
   EXPECT_LT(glm::length(at(p, {-0.5f, 0, 0}) - glm::vec3(0, 1, 0)), 0.02f);
 }
 
+// World panels blend farthest first: a half-transparent red bar in front
+// of an opaque blue one shows their even mix where they overlap, whichever
+// was made first.
+TEST_F(UiPainterTest, NearerWorldBarsBlendOverFartherOnes) {
+  camera({0, 0, -3});
+  auto bar = [&](const char* name, const glm::vec3& at, const Color& colour) {
+    GameObject& b = world().createObject(name);
+    b.transform().setPosition(at);
+    b.transform().setLocalScale(glm::vec3(0.01f));
+    b.addComponent<UiRect>().sizeDelta = {200, 40};
+    b.addComponent<UiImage>().color = colour;
+  };
+  bar("Cerca", {0.5f, 0, 0}, {1, 0, 0, 0.5f});
+  bar("Lejos", {-0.5f, 0, 1}, {0, 0, 1, 1});
+  frames(1);
+  Camera& cam = *Camera::main(world());
+  const Picture p = render();
+  const glm::vec3 overlap = p.atScreen(glm::vec2(cam.worldToScreenPoint({0, 0, 0})));
+  EXPECT_LT(glm::length(overlap - glm::vec3(0.5f, 0, 0.5f)), 0.03f);
+  const glm::vec3 farOnly = p.atScreen(glm::vec2(cam.worldToScreenPoint({-1.2f, 0, 1})));
+  EXPECT_LT(glm::length(farOnly - glm::vec3(0, 0, 1)), 0.02f);
+}
+
 }  // namespace
 }  // namespace savia::test
