@@ -11,7 +11,8 @@
 namespace savia {
 
 namespace {
-constexpr float kUmbralDestino2 = 0.01f;  // 0.1 units, squared
+constexpr float kUmbralDestino = 0.1f;
+constexpr float kUmbralDestino2 = 0.01f;  // kUmbralDestino, squared
 constexpr float kLargoMinimoRumbo = 1e-6f;
 constexpr float kUmbralVelocidad2 = 0.01f;
 constexpr float kFinDeCamino = 0.5f;
@@ -19,14 +20,36 @@ constexpr float kVelocidadGiro = 5;
 constexpr const char* kAnimCaminar = "isWalking";
 }  // namespace
 
-void DestinoZombie::moverHacia(NavMeshAgent& agente, const glm::vec3& punto) {
-  if (!agente.isOnNavMesh()) return;
-  if (!hayDestinoPrevio_ || glm::distance2(punto, destinoPrevio_) > kUmbralDestino2) {
+bool DestinoZombie::moverHacia(NavMeshAgent& agente, const glm::vec3& punto) {
+  if (!agente.isOnNavMesh()) return false;
+  const bool nuevo = !hayDestinoPrevio_ || glm::distance2(punto, destinoPrevio_) > kUmbralDestino2;
+  if (nuevo) {
     agente.setDestination(punto);
     destinoPrevio_ = punto;
     hayDestinoPrevio_ = true;
+    hayConsultaPrevia_ = false;
   }
   agente.isStopped = false;
+  return nuevo;
+}
+
+void DestinoZombie::moverHaciaPuntoDeMalla(World& world, NavMeshAgent& agente, const glm::vec3& consulta, float radio,
+                                           const glm::vec3& sinMalla) {
+  if (hayDestinoPrevio_ && hayConsultaPrevia_ && glm::distance2(consulta, consultaPrevia_) <= kUmbralDestino2) {
+    moverHacia(agente, destinoPrevio_);  // not handed over again: only the stopped flag
+    return;
+  }
+  NavMeshHit hit;
+  if (!world.service<NavigationService>().samplePosition(consulta, radio, hit)) {
+    moverHacia(agente, sinMalla);
+    return;
+  }
+  // A point found near the edge of the search may be missed by a question
+  // 0.1 away: such an answer vouches for no neighbours.
+  if (moverHacia(agente, hit.position) && hit.distance + kUmbralDestino <= radio) {
+    consultaPrevia_ = consulta;
+    hayConsultaPrevia_ = true;
+  }
 }
 
 void DestinoZombie::detener(NavMeshAgent& agente) {
@@ -35,6 +58,7 @@ void DestinoZombie::detener(NavMeshAgent& agente) {
   agente.isStopped = true;
   destinoPrevio_ = glm::vec3(0);
   hayDestinoPrevio_ = false;
+  hayConsultaPrevia_ = false;
 }
 
 void rotarZombieHacia(Transform& zombie, const glm::vec3& punto, float deltaTime) {

@@ -16,10 +16,18 @@ class DestinoZombie {
  public:
   // Off the mesh: nothing. Otherwise hands `punto` to the agent when it lies
   // more than 0.1 from the last destination (always when none is held), then
-  // clears the agent's stopped flag either way.
-  void moverHacia(NavMeshAgent& agente, const glm::vec3& punto);
+  // clears the agent's stopped flag either way. True when it was handed over.
+  bool moverHacia(NavMeshAgent& agente, const glm::vec3& punto);
   // On the mesh: drops the path, stops the agent and forgets the destination.
   void detener(NavMeshAgent& agente);
+
+  // Moves towards the mesh point nearest `consulta` (within `radio`), or to
+  // `sinMalla` when the mesh has none there. The mesh is asked only when
+  // needed: the nearest point on the ground moves no farther than the
+  // question does, so a question within 0.1 of the one whose answer the agent
+  // holds has an answer within 0.1 of it too, which would not be handed over.
+  void moverHaciaPuntoDeMalla(World& world, NavMeshAgent& agente, const glm::vec3& consulta, float radio,
+                              const glm::vec3& sinMalla);
 
  private:
   glm::vec3 destinoPrevio_{0};
@@ -27,6 +35,10 @@ class DestinoZombie {
   // after a stop (or before the first move) any point must be handed over,
   // even one that lies within 0.1 of the world origin.
   bool hayDestinoPrevio_ = false;
+  // The question whose mesh point destinoPrevio_ is, while there is one (and
+  // every question within 0.1 of it is sure to find one as well).
+  glm::vec3 consultaPrevia_{0};
+  bool hayConsultaPrevia_ = false;
 };
 
 // Radius of a wander step around the zombie.
