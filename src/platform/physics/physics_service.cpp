@@ -29,6 +29,9 @@ namespace {
 // Rays longer than this are cut: Bullet's ray tests lose precision far out,
 // and no level is that large.
 constexpr float kLongestRay = 10000.f;
+// Up to this many colliders on a sphere query's layers are tested one by one
+// rather than through the broadphase.
+constexpr std::size_t kFewMembers = 64;
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -306,9 +309,19 @@ const std::vector<std::uint64_t>& PhysicsService::collectSphere(const glm::vec3&
   if (!sphereUsable(world(), center, radius) || mask.bits == 0) return found;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
-  SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
-  cb.out = &found;
-  scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
+  if (scene_->fewMembers(mask.bits, kFewMembers)) {
+    // Bullet's box holds the exact shape, so the exact test alone finds what
+    // the broadphase would.
+    scene_->forEachMember(mask.bits, [&](std::size_t slot) {
+      const QueryRecord& r = scene_->queryRecords[slot];
+      if (Scene::acceptRecord(r, mask.bits, hitTriggers) && scene_->sphereOverlaps(r, slot, center, radius))
+        found.push_back(Scene::sortKey(r, slot));
+    });
+  } else {
+    SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
+    cb.out = &found;
+    scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
+  }
   // Creation order, which the game's ties follow.
   sortFinds(found);
   return found;
@@ -322,6 +335,14 @@ bool PhysicsService::checkSphere(const glm::vec3& center, float radius, LayerMas
   if (!sphereUsable(world(), center, radius) || mask.bits == 0) return false;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
+  if (scene_->fewMembers(mask.bits, kFewMembers)) {
+    bool any = false;
+    scene_->forEachMember(mask.bits, [&](std::size_t slot) {
+      const QueryRecord& r = scene_->queryRecords[slot];
+      any = any || (Scene::acceptRecord(r, mask.bits, hitTriggers) && scene_->sphereOverlaps(r, slot, center, radius));
+    });
+    return any;
+  }
   SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
   scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
   return cb.any;

@@ -472,6 +472,64 @@ TEST_F(PhysicsTest, OverlapsOfAnySizeComeInCreationOrder) {
   EXPECT_GT(ph().overlapSphere({0, 0, 0}, 40.f).size(), 128u);  // past the short-list sort too
 }
 
+// A query on a few layers' few colliders reads them one by one, on a crowded
+// layer it walks the broadphase: both must find the same colliders, in
+// creation order, as layers change, colliders move, go and switch off.
+TEST_F(PhysicsTest, SphereQueriesFindTheSameOnSparseAndCrowdedLayers) {
+  constexpr int kCrowd = 3, kFew = 4, kOther = 5;
+  struct Ball {
+    SphereCollider* c;
+    int layer;
+    bool gone = false;
+  };
+  std::vector<Ball> balls;
+  Random azar(11);
+  auto add = [&](int layer, bool trigger = false) {
+    const std::string name = "Bola" + std::to_string(balls.size());
+    const glm::vec3 p(azar.range(-15.f, 15.f), azar.range(-1.f, 1.f), azar.range(-15.f, 15.f));
+    balls.push_back({&sphere(name, p, azar.range(0.2f, 0.8f), layer, trigger), layer});
+  };
+  for (int i = 0; i < 240; ++i) add(i % 40 == 0 ? kFew : i % 53 == 0 ? kOther : kCrowd, i % 31 == 0);
+  frames(1);
+  // A crowd member joins the few and one of the few the crowd; some move, go
+  // or are switched off.
+  balls[1].c->gameObject().setLayer(kFew), balls[1].layer = kFew;
+  balls[40].c->gameObject().setLayer(kCrowd), balls[40].layer = kCrowd;
+  balls[80].c->transform().setPosition({0.5f, 0, 0.5f});
+  balls[2].c->transform().setPosition({-0.5f, 0, 0});
+  world().destroy(balls[120].c->gameObject()), balls[120].gone = true;
+  balls[160].c->setEnabled(false), balls[160].gone = true;
+  balls[7].c->gameObject().setActive(false), balls[7].gone = true;
+  frames(1);
+
+  struct Query {
+    LayerMask mask;
+    QueryTriggers triggers;
+  };
+  const LayerMask few = LayerMask::of(kFew), other = LayerMask::of(kOther), crowd = LayerMask::of(kCrowd);
+  const std::vector<Query> queries = {{few, QueryTriggers::Collide},
+                                      {few, QueryTriggers::Ignore},
+                                      {LayerMask{few.bits | other.bits}, QueryTriggers::Collide},
+                                      {crowd, QueryTriggers::Collide},
+                                      {LayerMask{crowd.bits | few.bits}, QueryTriggers::Ignore},
+                                      {LayerMask::everything(), QueryTriggers::Collide}};
+  int nonEmpty = 0;
+  for (const glm::vec3 centre : {glm::vec3(0), glm::vec3(8, 0, -5), glm::vec3(-12, 1, 10)})
+    for (float radius : {0.5f, 4.f, 9.f, 30.f})
+      for (const Query& q : queries) {
+        std::vector<std::string> expected;
+        for (const Ball& b : balls) {
+          if (b.gone || !q.mask.contains(b.layer) || (b.c->isTrigger && q.triggers == QueryTriggers::Ignore)) continue;
+          if (glm::distance(b.c->transform().position(), centre) <= radius + b.c->radius) expected.push_back(b.c->gameObject().name());
+        }
+        nonEmpty += !expected.empty();
+        const std::string where = "mask " + std::to_string(q.mask.bits) + ", radius " + std::to_string(radius);
+        EXPECT_EQ(names(ph().overlapSphere(centre, radius, q.mask, q.triggers)), expected) << where;
+        EXPECT_EQ(ph().checkSphere(centre, radius, q.mask, q.triggers), !expected.empty()) << where;
+      }
+  EXPECT_GT(nonEmpty, 40);
+}
+
 TEST_F(PhysicsTest, CollidersLeftAfterRemovalsAreFoundAsThemselves) {
   // Removing colliders reorders what the scene keeps; each query must still
   // name the collider that is there, with its own layer.

@@ -171,11 +171,30 @@ void Scene::setGravity(const glm::vec3& g) {
   for (auto& b : bodies) applyBodySettings(*b);
 }
 
-void Scene::readQueryState(const ColliderEntry& e) {
+void Scene::readQueryState(ColliderEntry& e) {
   QueryRecord& r = record(e);
   const int layer = e.object->layer();
   r.layerBit = layer >= 0 && layer < kLayerCount ? 1u << layer : 0u;
   r.alive = !e.object->isDestroyed() && !e.collider->isDestroyed();
+  relist(e);
+}
+
+void Scene::relist(ColliderEntry& e) {
+  const std::uint32_t bit = record(e).layerBit;
+  const int layer = e.inBullet && bit ? std::countr_zero(bit) : -1;
+  if (layer == e.listedLayer) return;
+  if (e.listedLayer >= 0) {
+    auto& list = layerMembers[static_cast<std::size_t>(e.listedLayer)];
+    list[e.listedAt] = list.back();
+    list[e.listedAt]->listedAt = e.listedAt;
+    list.pop_back();
+  }
+  e.listedLayer = layer;
+  if (layer >= 0) {
+    auto& list = layerMembers[static_cast<std::size_t>(layer)];
+    e.listedAt = list.size();
+    list.push_back(&e);
+  }
 }
 
 // Colliders -------------------------------------------------------------------------
@@ -312,6 +331,7 @@ void Scene::placeInBullet(ColliderEntry& e) {
   e.bt.forceActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(&e.bt, slotGroup(e.index), colliderMask(e.trigger));
   e.inBullet = true;
+  relist(e);
   // Adding takes the bare shape box; Bullet's own refresh widens it by the
   // contact margin like every moved object's.
   refreshBox(e, true);
@@ -321,6 +341,7 @@ void Scene::takeOutOfBullet(ColliderEntry& e) {
   if (!e.inBullet) return;
   dynamics.removeCollisionObject(&e.bt);
   e.inBullet = false;
+  relist(e);
 }
 
 void Scene::rebuildShape(ColliderEntry& e, const ShapeDesc& d) {

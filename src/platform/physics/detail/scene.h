@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -132,6 +134,9 @@ struct ColliderEntry {
 
   bool shapeKnown = false;
   bool inBullet = false;
+  // Scene::layerMembers this entry is listed in (-1: none) and where.
+  int listedLayer = -1;
+  std::size_t listedAt = 0;
   // The object's pose and scale when last read.
   glm::vec3 objectPosition{0};
   glm::quat objectRotation{1, 0, 0, 0};
@@ -250,7 +255,7 @@ class Scene {
     return false;
   }
   bool concaveOverlaps(const QueryRecord& r, std::size_t slot, const glm::vec3& c, float radius) const;
-  void readQueryState(const ColliderEntry& e);
+  void readQueryState(ColliderEntry& e);
   QueryRecord& record(const ColliderEntry& e) { return queryRecords[e.index]; }
   const QueryRecord& record(const ColliderEntry& e) const { return queryRecords[e.index]; }
 
@@ -272,9 +277,26 @@ class Scene {
   // takes it; null for bodies and for what the mask or trigger rule leaves out.
   const QueryRecord* acceptForQuery(const btBroadphaseProxy* proxy, std::uint32_t mask, bool hitTriggers) const {
     if (!isColliderGroup(proxy->m_collisionFilterGroup)) return nullptr;
-    const QueryRecord& r = queryRecords[slotOfGroup(proxy->m_collisionFilterGroup)];
+    return acceptRecord(queryRecords[slotOfGroup(proxy->m_collisionFilterGroup)], mask, hitTriggers);
+  }
+  static const QueryRecord* acceptRecord(const QueryRecord& r, std::uint32_t mask, bool hitTriggers) {
     if ((r.trigger && !hitTriggers) || !r.alive || !(mask & r.layerBit)) return nullptr;
     return &r;
+  }
+
+  // The colliders in Bullet on the layers of `mask`, as slots, or false when
+  // there are more than `limit`: a query on a few layers' few colliders
+  // (heroes, houses, plants in a crowd of zombies) reads them straight
+  // instead of walking every zombie the broadphase holds in the sphere's box.
+  bool fewMembers(std::uint32_t mask, std::size_t limit) const {
+    std::size_t n = 0;
+    for (std::uint32_t m = mask; m && n <= limit; m &= m - 1) n += layerMembers[static_cast<std::size_t>(std::countr_zero(m))].size();
+    return n <= limit;
+  }
+  template <class Fn>
+  void forEachMember(std::uint32_t mask, Fn&& fn) const {
+    for (std::uint32_t m = mask; m; m &= m - 1)
+      for (const ColliderEntry* e : layerMembers[static_cast<std::size_t>(std::countr_zero(m))]) fn(e->index);
   }
 
   World& world;
@@ -290,6 +312,8 @@ class Scene {
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<QueryRecord> queryRecords;  // queryRecords[i] is colliders[i]'s
+  // The colliders in Bullet, by layer (any order).
+  std::array<std::vector<ColliderEntry*>, kLayerCount> layerMembers;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   // Nodes come from a pool so colliders coming and going do not allocate.
   std::pmr::unsynchronized_pool_resource nodePool;
@@ -325,6 +349,8 @@ class Scene {
     bool regroup = false;
   };
   void refreshCollider(ColliderEntry& e, bool moved, Reread what);
+  // Lists `e` under its layer while it is in Bullet, and nowhere otherwise.
+  void relist(ColliderEntry& e);
   void refreshBox(ColliderEntry& e, bool shapeChanged);
   void rebuildShape(ColliderEntry& e, const ShapeDesc& d);
   void placeInBullet(ColliderEntry& e);
