@@ -207,20 +207,34 @@ void Scene::addCollider(Collider& c) {
   e->object = &c.gameObject();
   e->transform = &e->object->transform();
   e->serial = c.creationIndex();
-  e->index = colliders.size();
   e->bt.setUserIndex(kColliderTag);
   e->bt.setUserPointer(e.get());
   ColliderEntry& ref = *e;
   c.entry_ = &ref;
-  colliders.push_back(std::move(e));
-  // A sphere query finds at most every collider: its list grows with the
-  // scene, never in a query.
-  if (overlapScratch.capacity() < colliders.size()) overlapScratch.reserve(colliders.size() * 2);
-  QueryRecord& r = queryRecords.emplace_back();
+  // Slots follow creation order, so a query's finds read out in slot order
+  // are in creation order (colliders come newest first almost always: the
+  // search ends at once).
+  auto at = std::upper_bound(colliders.begin(), colliders.end(), ref.serial,
+                             [](std::uint64_t serial, const auto& other) { return serial < other->serial; });
+  const auto slot = static_cast<std::size_t>(at - colliders.begin());
+  colliders.insert(at, std::move(e));
+  QueryRecord& r = *queryRecords.emplace(queryRecords.begin() + static_cast<std::ptrdiff_t>(slot));
   r.serial = ref.serial;
   r.collider = &c;
+  renumberFrom(slot);
+  // A sphere query finds at most every collider: its lists grow with the
+  // scene, never in a query.
+  if (overlapScratch.capacity() < colliders.size()) overlapScratch.reserve(colliders.size() * 2);
+  foundSlots.reserve(colliders.size() * 2);
   linkCollider(ref);
   refreshCollider(ref, true, {.fields = true, .rehash = false, .regroup = true});
+}
+
+void Scene::renumberFrom(std::size_t slot) {
+  for (std::size_t i = slot; i < colliders.size(); ++i) {
+    colliders[i]->index = i;
+    if (btBroadphaseProxy* proxy = colliders[i]->bt.getBroadphaseHandle()) proxy->m_collisionFilterGroup = slotGroup(i);
+  }
 }
 
 void Scene::linkCollider(ColliderEntry& e) {
@@ -285,15 +299,10 @@ void Scene::removeCollider(Collider& c, bool deliver) {
   takeOutOfBullet(*e);
   unlinkCollider(*e);
   const std::size_t i = e->index;
-  if (i + 1 != colliders.size()) {
-    std::swap(colliders[i], colliders.back());
-    std::swap(queryRecords[i], queryRecords.back());
-    colliders[i]->index = i;
-    if (btBroadphaseProxy* proxy = colliders[i]->bt.getBroadphaseHandle()) proxy->m_collisionFilterGroup = slotGroup(i);
-  }
   c.entry_ = nullptr;
-  colliders.pop_back();
-  queryRecords.pop_back();
+  colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(i));
+  queryRecords.erase(queryRecords.begin() + static_cast<std::ptrdiff_t>(i));
+  renumberFrom(i);
 
   for (auto& x : exits)
     if (GameObject* to = x.to.get())

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bit>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -217,6 +218,35 @@ struct TouchPair {
   std::uint32_t stamp = 0;
 };
 
+// The slots a sphere query found, as bits, read out in slot order.
+class FoundSlots {
+ public:
+  // Room for `slots` slots (grows with the scene, never in a query).
+  void reserve(std::size_t slots) {
+    if (bits_.size() * 64 < slots) bits_.resize((slots + 63) / 64);
+  }
+  void add(std::size_t slot) {
+    const std::size_t w = slot >> 6;
+    bits_[w] |= std::uint64_t{1} << (slot & 63);
+    lo_ = std::min(lo_, w);
+    hi_ = std::max(hi_, w + 1);
+  }
+  // Hands every slot to `fn` in increasing order and forgets them.
+  template <class Fn>
+  void drain(Fn&& fn) {
+    for (std::size_t w = lo_; w < hi_; ++w) {
+      for (std::uint64_t b = bits_[w]; b; b &= b - 1) fn(w * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+      bits_[w] = 0;
+    }
+    lo_ = SIZE_MAX;
+    hi_ = 0;
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+  std::size_t lo_ = SIZE_MAX, hi_ = 0;
+};
+
 class Scene {
  public:
   Scene(World& world, PhysicsService& service);
@@ -310,8 +340,9 @@ class Scene {
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
-  std::vector<std::unique_ptr<ColliderEntry>> colliders;
-  std::vector<QueryRecord> queryRecords;  // queryRecords[i] is colliders[i]'s
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in creation order (by serial)
+  // In creation order (by serial); queryRecords[i] is colliders[i]'s.
+  std::vector<QueryRecord> queryRecords;
   // The colliders in Bullet, by layer (any order).
   std::array<std::vector<ColliderEntry*>, kLayerCount> layerMembers;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
@@ -327,16 +358,9 @@ class Scene {
   std::uint64_t boxUpdateCount = 0;
 
   // Scratch space of the queries (kept to avoid allocating per query): a
-  // sphere query's finds as sortKey()s.
-  std::vector<std::uint64_t> overlapScratch;
-  // A found collider as one number that sorts in creation order and names its
-  // slot: the serial above kSlotBits, the slot below (serials stay far below
-  // 2^40, slots below 2^24).
-  static constexpr int kSlotBits = 24;
-  static std::uint64_t sortKey(const QueryRecord& r, std::size_t slot) { return r.serial << kSlotBits | slot; }
-  Collider* colliderOfKey(std::uint64_t key) const {
-    return queryRecords[static_cast<std::size_t>(key & ((1u << kSlotBits) - 1))].collider;
-  }
+  // sphere query's finds, marked as slots and read out in slot order.
+  FoundSlots foundSlots;
+  std::vector<std::uint32_t> overlapScratch;
 
  private:
   // What a refresh re-reads besides the pose: `fields`, the shape and trigger
@@ -370,6 +394,8 @@ class Scene {
   // those that did not move (a body came or went above them), fields and body.
   void refreshTree(Transform& t, bool regroup);
   void linkCollider(ColliderEntry& e);
+  // Slots from `slot` on moved: their entries and broadphase proxies learn it.
+  void renumberFrom(std::size_t slot);
   void unlinkCollider(ColliderEntry& e);
 
   long seenFrame_ = -1;
