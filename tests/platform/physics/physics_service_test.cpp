@@ -387,6 +387,58 @@ TEST_F(PhysicsTest, OverlapFollowsTheCapsuleAxisAndTheObjectTurn) {
   EXPECT_EQ(names(ph().overlapSphere({0, 0, -2.3f}, 0.4f)), (std::vector<std::string>{"Tumbada"}));
 }
 
+// Turned between two queries of one frame: a collider that is the same shape
+// in the world afterwards (an upright capsule or a centred sphere turning
+// about the vertical) may be read as it was; any other turn must be seen at
+// once, by overlaps and rays alike.
+struct TurnCase {
+  std::string name;
+  bool sphere;              // else an upright capsule
+  glm::vec3 center;         // of the collider, on its object
+  bool onChild;             // the collider's object hangs 1 m off a turned parent
+  glm::vec3 turn;           // Euler degrees given to the turned object
+};
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+class TurnBetweenQueriesTest : public PhysicsTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnBetweenQueriesTest, QueriesSeeTheColliderWhereItIsAfterTheTurn) {
+  const TurnCase& c = GetParam();
+  GameObject& turned = object("Girado", {0, 0, 0});
+  GameObject& holder = c.onChild ? object("Hijo", {1, 0, 0}) : turned;
+  if (c.onChild) holder.transform().setParent(&turned.transform());
+  if (c.sphere) {
+    auto& sc = holder.addComponent<SphereCollider>();
+    sc.radius = 0.3f;
+    sc.center = c.center;
+  } else {
+    auto& cc = holder.addComponent<CapsuleCollider>();
+    cc.radius = 0.3f;
+    cc.height = 1.8f;
+    cc.center = c.center;
+  }
+  frames(1);
+  const glm::vec3 before = holder.transform().transformPoint(c.center);
+  ASSERT_EQ(ph().overlapSphere(before, 0.05f).size(), 1u);
+  turned.transform().setEulerAngles(c.turn);
+  const glm::vec3 after = holder.transform().transformPoint(c.center);
+  EXPECT_EQ(ph().overlapSphere(after, 0.05f).size(), 1u);
+  if (glm::distance(before, after) > 0.7f) EXPECT_TRUE(ph().overlapSphere(before, 0.05f).empty());
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast(after + glm::vec3(0, 0, -5), {0, 0, 1}, hit, 10));
+  EXPECT_NEAR(hit.distance, 4.7f, 1e-3f);
+  frames(1);
+  EXPECT_EQ(ph().overlapSphere(after, 0.05f).size(), 1u) << "and in the next frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Giros, TurnBetweenQueriesTest,
+    ::testing::Values(TurnCase{"UprightCapsuleAboutItsAxis", false, {0, 0.9f, 0}, false, {0, 90, 0}},
+                      TurnCase{"CentredSphereAboutTheVertical", true, {0, 0.5f, 0}, false, {0, 135, 0}},
+                      TurnCase{"SphereOffToTheSide", true, {1, 0, 0}, false, {0, 90, 0}},
+                      TurnCase{"UprightCapsuleTippedOver", false, {0, 0.9f, 0}, false, {0, 0, 90}},
+                      TurnCase{"CapsuleOnATurnedParent", false, {0, 0.9f, 0}, true, {0, 90, 0}}),
+    [](const ::testing::TestParamInfo<TurnCase>& i) { return i.param.name; });
+
 // A crowd's capsules turn every frame: a turn about the capsule's own axis
 // leaves its exact box alone, so Bullet's box is kept; any other change of the
 // exact box refreshes it, and queries see the collider where it is throughout.

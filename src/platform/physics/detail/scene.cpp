@@ -542,6 +542,16 @@ void Scene::catchUp() {
   regroup_.clear();
 }
 
+bool Scene::turnedInPlace(const ColliderEntry& e, const Transform& t) const {
+  if (!e.shapeKnown || e.body || t.parent()) return false;
+  const ScaledShape& s = e.scaled;
+  if (s.kind != ColliderShape::Sphere && !(s.kind == ColliderShape::Capsule && s.axis == 1)) return false;
+  if (s.offset.x != 0 || s.offset.z != 0) return false;
+  const glm::vec3 up(0, 1, 0);
+  return t.position() == e.objectPosition && t.rotation() * up == e.objectRotation * up &&
+         glm::abs(t.lossyScale()) == e.absScale;
+}
+
 void Scene::refreshTree(Transform& top, bool regroup) {
   treeScratch_.clear();
   treeScratch_.push_back(&top);
@@ -551,6 +561,12 @@ void Scene::refreshTree(Transform& top, bool regroup) {
     if (auto it = collidersByTransform.find(t); it != collidersByTransform.end())
       for (ColliderEntry* e = it->second; e; e = e->nextOnTransform) {
         const bool moved = chainKey(*t) != e->chainKey;
+        if (moved && !regroup && turnedInPlace(*e, *t)) {
+          // The same shape in the world: the next full sync refreshes it
+          // once, with whatever else moves it before then.
+          readQueryState(*e);
+          continue;
+        }
         if (moved || regroup)
           refreshCollider(*e, moved, {.fields = regroup, .rehash = false, .regroup = regroup});
         else

@@ -393,6 +393,11 @@ class Scene {
   // Refreshes the colliders and bodies on `t` and below it; `regroup`: also
   // those that did not move (a body came or went above them), fields and body.
   void refreshTree(Transform& t, bool regroup);
+  // Whether `e`, on the root object `t`, only turned about its own upright
+  // axis since it was read: a sphere, or a capsule along that axis, centred
+  // on it, is then the same shape in the world (the zombies turning as they
+  // walk), so queries may read it as it was.
+  bool turnedInPlace(const ColliderEntry& e, const Transform& t) const;
   void linkCollider(ColliderEntry& e);
   // Slots from `slot` on moved: their entries and broadphase proxies learn it.
   void renumberFrom(std::size_t slot);
