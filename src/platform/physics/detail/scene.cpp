@@ -547,9 +547,12 @@ bool Scene::turnedInPlace(const ColliderEntry& e, const Transform& t) const {
   const ScaledShape& s = e.scaled;
   if (s.kind != ColliderShape::Sphere && !(s.kind == ColliderShape::Capsule && s.axis == 1)) return false;
   if (s.offset.x != 0 || s.offset.z != 0) return false;
+  // Turns built from a look direction leave the upright axis off by a few
+  // units in the last place: within a millionth of a radian (a micrometre at
+  // the top of a zombie) counts as upright still.
   const glm::vec3 up(0, 1, 0);
-  return t.position() == e.objectPosition && t.rotation() * up == e.objectRotation * up &&
-         glm::abs(t.lossyScale()) == e.absScale;
+  const glm::vec3 tilt = glm::cross(t.rotation() * up, e.objectRotation * up);
+  return t.position() == e.objectPosition && glm::dot(tilt, tilt) <= 1e-12f && glm::abs(t.lossyScale()) == e.absScale;
 }
 
 void Scene::refreshTree(Transform& top, bool regroup) {
