@@ -147,22 +147,34 @@ bool nearer(const RayHitRecord& a, const RayHitRecord& b) {
   return a.distance != b.distance ? a.distance < b.distance : a.record->serial < b.record->serial;
 }
 
+// Hands `onFind(slot)` every collider of `mask` the sphere touches while it
+// returns true. Up to kFewMembers colliders on those layers are tested one by
+// one; more go through the broadphase, whose boxes hold the exact shapes, so
+// both find the same.
+template <class OnFind>
 struct SphereOverlap : btBroadphaseAabbCallback {
   QueryFilter filter;
   glm::vec3 center;
   float radius;
-  physics_detail::FoundSlots* out = nullptr;  // null: stop at the first
-  bool any = false;
-  SphereOverlap(const QueryFilter& f, const glm::vec3& c, float r) : filter(f), center(c), radius(r) {}
+  OnFind onFind;
+  bool more = true;
+  SphereOverlap(const QueryFilter& f, const glm::vec3& c, float r, OnFind fn) : filter(f), center(c), radius(r), onFind(fn) {}
   bool process(const btBroadphaseProxy* proxy) override {
-    if (any && !out) return false;
-    const QueryRecord* r = filter.accept(proxy);
-    if (!r) return true;
-    const auto slot = static_cast<std::size_t>(r - filter.scene.queryRecords.data());
-    if (!filter.scene.sphereOverlaps(*r, slot, center, radius)) return true;
-    any = true;
-    if (out) out->add(slot);
-    return out != nullptr;
+    if (const QueryRecord* r = filter.accept(proxy)) test(*r, static_cast<std::size_t>(r - filter.scene.queryRecords.data()));
+    return more;
+  }
+  void test(const QueryRecord& r, std::size_t slot) {
+    if (more && filter.scene.sphereOverlaps(r, slot, center, radius)) more = onFind(slot);
+  }
+  void run(Scene& scene) {
+    if (scene.fewMembers(filter.mask, kFewMembers)) {
+      scene.forEachMember(filter.mask, [&](std::size_t slot) {
+        if (const QueryRecord* r = Scene::acceptRecord(scene.queryRecords[slot], filter.mask, filter.hitTriggers)) test(*r, slot);
+        return more;
+      });
+    } else {
+      scene.broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), *this);
+    }
   }
 };
 
@@ -293,19 +305,11 @@ const std::vector<std::uint32_t>& PhysicsService::collectSphere(const glm::vec3&
   if (!sphereUsable(world(), center, radius) || mask.bits == 0) return found;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
-  if (scene_->fewMembers(mask.bits, kFewMembers)) {
-    // Bullet's box holds the exact shape, so the exact test alone finds what
-    // the broadphase would.
-    scene_->forEachMember(mask.bits, [&](std::size_t slot) {
-      const QueryRecord& r = scene_->queryRecords[slot];
-      if (Scene::acceptRecord(r, mask.bits, hitTriggers) && scene_->sphereOverlaps(r, slot, center, radius))
-        scene_->foundSlots.add(slot);
-    });
-  } else {
-    SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
-    cb.out = &scene_->foundSlots;
-    scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
-  }
+  SphereOverlap finds(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius, [this](std::size_t slot) {
+    scene_->foundSlots.add(slot);
+    return true;
+  });
+  finds.run(*scene_);
   // Slot order is creation order, which the game's ties follow.
   scene_->foundSlots.drain([&](std::size_t slot) { found.push_back(static_cast<std::uint32_t>(slot)); });
   return found;
@@ -319,17 +323,13 @@ bool PhysicsService::checkSphere(const glm::vec3& center, float radius, LayerMas
   if (!sphereUsable(world(), center, radius) || mask.bits == 0) return false;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
-  if (scene_->fewMembers(mask.bits, kFewMembers)) {
-    bool any = false;
-    scene_->forEachMember(mask.bits, [&](std::size_t slot) {
-      const QueryRecord& r = scene_->queryRecords[slot];
-      any = any || (Scene::acceptRecord(r, mask.bits, hitTriggers) && scene_->sphereOverlaps(r, slot, center, radius));
-    });
-    return any;
-  }
-  SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
-  scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
-  return cb.any;
+  bool any = false;
+  SphereOverlap first(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius, [&any](std::size_t) {
+    any = true;
+    return false;
+  });
+  first.run(*scene_);
+  return any;
 }
 
 }  // namespace savia

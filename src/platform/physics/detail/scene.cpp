@@ -212,8 +212,8 @@ void Scene::addCollider(Collider& c) {
   ColliderEntry& ref = *e;
   c.entry_ = &ref;
   // Slots follow creation order, so a query's finds read out in slot order
-  // are in creation order (colliders come newest first almost always: the
-  // search ends at once).
+  // are in creation order. A new collider is nearly always the newest, and
+  // one that goes a recent one (a projectile): few slots move either way.
   auto at = std::upper_bound(colliders.begin(), colliders.end(), ref.serial,
                              [](std::uint64_t serial, const auto& other) { return serial < other->serial; });
   const auto slot = static_cast<std::size_t>(at - colliders.begin());

@@ -6,9 +6,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -314,19 +314,22 @@ class Scene {
     return &r;
   }
 
-  // The colliders in Bullet on the layers of `mask`, as slots, or false when
-  // there are more than `limit`: a query on a few layers' few colliders
-  // (heroes, houses, plants in a crowd of zombies) reads them straight
-  // instead of walking every zombie the broadphase holds in the sphere's box.
+  // Whether the layers of `mask` hold at most `limit` colliders in Bullet
+  // between them: a query on a few layers' few colliders (heroes, houses,
+  // plants among a crowd of zombies) reads them straight instead of walking
+  // every zombie the broadphase holds in the sphere's box.
   bool fewMembers(std::uint32_t mask, std::size_t limit) const {
     std::size_t n = 0;
     for (std::uint32_t m = mask; m && n <= limit; m &= m - 1) n += layerMembers[static_cast<std::size_t>(std::countr_zero(m))].size();
     return n <= limit;
   }
+  // Hands `fn(slot)` each collider in Bullet on the layers of `mask` (in no
+  // particular order) while it returns true.
   template <class Fn>
   void forEachMember(std::uint32_t mask, Fn&& fn) const {
     for (std::uint32_t m = mask; m; m &= m - 1)
-      for (const ColliderEntry* e : layerMembers[static_cast<std::size_t>(std::countr_zero(m))]) fn(e->index);
+      for (const ColliderEntry* e : layerMembers[static_cast<std::size_t>(std::countr_zero(m))])
+        if (!fn(e->index)) return;
   }
 
   World& world;
