@@ -189,10 +189,10 @@ void Scene::relist(ColliderEntry& e) {
     list[e.listedAt]->listedAt = e.listedAt;
     list.pop_back();
   }
-  e.listedLayer = layer;
+  e.listedLayer = static_cast<std::int8_t>(layer);
   if (layer >= 0) {
     auto& list = layerMembers[static_cast<std::size_t>(layer)];
-    e.listedAt = list.size();
+    e.listedAt = static_cast<std::uint32_t>(list.size());
     list.push_back(&e);
   }
 }

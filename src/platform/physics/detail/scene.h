@@ -136,8 +136,8 @@ struct ColliderEntry {
   bool shapeKnown = false;
   bool inBullet = false;
   // Scene::layerMembers this entry is listed in (-1: none) and where.
-  int listedLayer = -1;
-  std::size_t listedAt = 0;
+  std::int8_t listedLayer = -1;
+  std::uint32_t listedAt = 0;
   // The object's pose and scale when last read.
   glm::vec3 objectPosition{0};
   glm::quat objectRotation{1, 0, 0, 0};
