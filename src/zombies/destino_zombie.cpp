@@ -27,29 +27,27 @@ bool DestinoZombie::moverHacia(NavMeshAgent& agente, const glm::vec3& punto) {
     agente.setDestination(punto);
     destinoPrevio_ = punto;
     hayDestinoPrevio_ = true;
-    hayConsultaPrevia_ = false;
+    // The held point answers the last mesh question only if it is its answer.
+    vigente_ = ultima_.vale && punto == ultima_.punto ? ultima_ : Respuesta{};
   }
   agente.isStopped = false;
   return nuevo;
 }
 
-void DestinoZombie::moverHaciaPuntoDeMalla(World& world, NavMeshAgent& agente, const glm::vec3& consulta, float radio,
-                                           const glm::vec3& sinMalla) {
-  if (hayDestinoPrevio_ && hayConsultaPrevia_ && glm::distance2(consulta, consultaPrevia_) <= kUmbralDestino2) {
-    moverHacia(agente, destinoPrevio_);  // not handed over again: only the stopped flag
-    return;
-  }
+glm::vec3 DestinoZombie::puntoDeMalla(World& world, const glm::vec3& consulta, float radio, const glm::vec3& sinMalla) {
+  NavigationService& nav = world.service<NavigationService>();
+  if (hayDestinoPrevio_ && vigente_.vale && glm::distance2(consulta, vigente_.consulta) <= kUmbralDestino2 &&
+      vigente_.malla == nav.meshVersion())
+    return destinoPrevio_;
   NavMeshHit hit;
-  if (!world.service<NavigationService>().samplePosition(consulta, radio, hit)) {
-    moverHacia(agente, sinMalla);
-    return;
+  if (!nav.samplePosition(consulta, radio, hit)) {
+    ultima_.vale = false;
+    return sinMalla;
   }
   // A point found near the edge of the search may be missed by a question
   // 0.1 away: such an answer vouches for no neighbours.
-  if (moverHacia(agente, hit.position) && hit.distance + kUmbralDestino <= radio) {
-    consultaPrevia_ = consulta;
-    hayConsultaPrevia_ = true;
-  }
+  ultima_ = {consulta, hit.position, nav.meshVersion(), hit.distance + kUmbralDestino <= radio};
+  return hit.position;
 }
 
 void DestinoZombie::detener(NavMeshAgent& agente) {
@@ -58,7 +56,7 @@ void DestinoZombie::detener(NavMeshAgent& agente) {
   agente.isStopped = true;
   destinoPrevio_ = glm::vec3(0);
   hayDestinoPrevio_ = false;
-  hayConsultaPrevia_ = false;
+  vigente_ = {};
 }
 
 void rotarZombieHacia(Transform& zombie, const glm::vec3& punto, float deltaTime) {

@@ -4,6 +4,8 @@
 // Shared by every zombie brain that walks over the navigation mesh.
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -21,13 +23,13 @@ class DestinoZombie {
   // On the mesh: drops the path, stops the agent and forgets the destination.
   void detener(NavMeshAgent& agente);
 
-  // Moves towards the mesh point nearest `consulta` (within `radio`), or to
-  // `sinMalla` when the mesh has none there. The mesh is asked only when
-  // needed: the nearest point on the ground moves no farther than the
-  // question does, so a question within 0.1 of the one whose answer the agent
-  // holds has an answer within 0.1 of it too, which would not be handed over.
-  void moverHaciaPuntoDeMalla(World& world, NavMeshAgent& agente, const glm::vec3& consulta, float radio,
-                              const glm::vec3& sinMalla);
+  // The mesh point nearest `consulta` within `radio`, or `sinMalla` when the
+  // mesh has none there. The mesh is asked only when needed: the nearest
+  // point on the ground moves no farther than the question does, so for a
+  // question within 0.1 of the one whose answer the agent holds, the held
+  // destination is returned (the answer would lie within 0.1 of it and not be
+  // handed over by moverHacia).
+  glm::vec3 puntoDeMalla(World& world, const glm::vec3& consulta, float radio, const glm::vec3& sinMalla);
 
  private:
   glm::vec3 destinoPrevio_{0};
@@ -35,10 +37,16 @@ class DestinoZombie {
   // after a stop (or before the first move) any point must be handed over,
   // even one that lies within 0.1 of the world origin.
   bool hayDestinoPrevio_ = false;
-  // The question whose mesh point destinoPrevio_ is, while there is one (and
-  // every question within 0.1 of it is sure to find one as well).
-  glm::vec3 consultaPrevia_{0};
-  bool hayConsultaPrevia_ = false;
+  // A nearest mesh point: the question, the answer and the mesh it was found
+  // on. `vale`: also vouches for questions within 0.1.
+  struct Respuesta {
+    glm::vec3 consulta{0};
+    glm::vec3 punto{0};
+    std::uint64_t malla = 0;
+    bool vale = false;
+  };
+  Respuesta ultima_;   // the last one puntoDeMalla had from the mesh
+  Respuesta vigente_;  // the one destinoPrevio_ is (vale false: none)
 };
 
 // Radius of a wander step around the zombie.

@@ -45,9 +45,9 @@ void ZombieMovement::update() {
     const float distancia = glm::distance(transform().position(), destino);
     rotarZombieHacia(transform(), destino, world().time().deltaTime);
     if (distancia > distanciaMinima) {
-      MoverHaciaConDesvio(destino);
+      MoverHacia(ObtenerDestinoConDesvio(destino));
     } else {
-      MoverHaciaConDesvio(transform().position());
+      MoverHacia(ObtenerDestinoConDesvio(transform().position()));
       if (PuedeAtacar()) ataque_.start(RealizarAtaque(objetivoActual_));
     }
   } else {
@@ -58,7 +58,7 @@ void ZombieMovement::update() {
 
 Transform* ZombieMovement::BuscarObjetivo() { return buscarObjetivoDeCerebro(*this, bufferColliders_); }
 
-void ZombieMovement::MoverHaciaConDesvio(const glm::vec3& punto) {
+glm::vec3 ZombieMovement::ObtenerDestinoConDesvio(const glm::vec3& punto) {
   Random& azar = world().random();
   if (ahora() - tiempoUltimoDesvio_ >= intervaloNuevoDesvio) {
     tiempoUltimoDesvio_ = ahora();
@@ -67,10 +67,8 @@ void ZombieMovement::MoverHaciaConDesvio(const glm::vec3& punto) {
     else
       offsetDesvio_ = glm::vec3(0);
   }
-  NavMeshAgent* a = agente.get();
-  if (!a || estaStunneado_) return;
   // The mesh point nearest the offset point, or the point itself without one.
-  destinoPrevio_.moverHaciaPuntoDeMalla(world(), *a, punto + offsetDesvio_, 2 * radioDesvio, punto);
+  return destinoPrevio_.puntoDeMalla(world(), punto + offsetDesvio_, 2 * radioDesvio, punto);
 }
 
 void ZombieMovement::MoverHacia(const glm::vec3& punto) {
@@ -172,7 +170,7 @@ Routine ZombieMovement::ImpactoConPausa() {
 
   estaStunneado_ = false;  // free already: the re-target below moves it
   objetivoActual_ = handleOf(BuscarObjetivo());
-  if (Transform* objetivo = objetivoActual_.get()) MoverHaciaConDesvio(objetivo->position());
+  if (Transform* objetivo = objetivoActual_.get()) MoverHacia(ObtenerDestinoConDesvio(objetivo->position()));
 }
 
 void ZombieMovement::MarcarComoMuerto() {

@@ -544,6 +544,30 @@ INSTANTIATE_TEST_SUITE_P(
                       CaminoDePresa{"SeMeteEnUnMuro", {8, 0, -3}, {0.045f, 0, 0.02f}, 70, true, 10}),
     [](const ::testing::TestParamInfo<CaminoDePresa>& i) { return i.param.nombre; });
 
+// A target standing still while the mesh changes under it: its nearest mesh
+// point moves, and so does the zombie's destination.
+TEST_F(ZombieMovementTest, AMeshChangeUnderAStillTargetMovesTheDestinationToItsNewNearestPoint) {
+  suelo(60);
+  GameObject& presa = objetivo("Presa", {6, 0, 0}, kCapaAliadosZ);
+  ZombieMovement& z = zombie({-12, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaAliadosZ, 1)};
+    m.radioBusqueda = 40;
+    m.probabilidadDesvio = 0;
+  });
+  NavMeshAgent& agente = *z.gameObject().getComponent<NavMeshAgent>();
+  ASSERT_TRUE(hasta([&] { return z.objetivoActual() != nullptr; }, 1, 0.05f));
+  world().step(0.05f);
+  EXPECT_NEAR(agente.destination().x, 6, 0.05f);
+  GameObject& roca = world().createObject("Roca");
+  roca.transform().setPosition({6, 1, 0});
+  roca.addComponent<NavObstacle>().size = {3, 2, 3};
+  world().step(0.05f);
+  NavMeshHit hit;
+  ASSERT_TRUE(world().service<NavigationService>().samplePosition(presa.transform().position(), 6, hit));
+  ASSERT_GT(glm::distance(hit.position, presa.transform().position()), 1.f) << "the rock covers the target's place";
+  EXPECT_LT(glm::distance(agente.destination(), hit.position), 1e-5f);
+}
+
 // The last destination starts out (and is reset to) the zero vector; a target
 // at the world origin must still be chased.
 TEST_F(ZombieMovementTest, ATargetAtTheWorldOriginIsChasedToo) {
