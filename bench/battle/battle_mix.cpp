@@ -137,8 +137,9 @@ void Battle::dressZombie(GameObject& z, ZombieKind kind, Transform& jugador) {
     return;
   }
   if (kind == ZombieKind::Kamikaze) {
-    z.getComponent<NavMeshAgent>()->speed = 3.6f;
-    z.getComponent<NavMeshAgent>()->acceleration = 12;
+    NavMeshAgent& agente = *z.getComponent<NavMeshAgent>();
+    agente.speed = 3.6f;
+    agente.acceleration = 12;
     auto& volumen = z.addComponent<SphereCollider>();
     volumen.center = {0, 1, 0};
     volumen.radius = 0.9f;
