@@ -11,8 +11,9 @@
 namespace savia {
 
 namespace {
-constexpr float kUmbralDestino = 0.1f;
-constexpr float kUmbralDestino2 = 0.01f;  // kUmbralDestino, squared
+constexpr float kUmbralDestino2 = 0.01f;  // 0.1 units, squared
+// Half the 0.1 hand-over distance, less a margin for rounding.
+constexpr float kHolguraRespuesta = 0.05f - 1e-5f;
 constexpr float kLargoMinimoRumbo = 1e-6f;
 constexpr float kUmbralVelocidad2 = 0.01f;
 constexpr float kFinDeCamino = 0.5f;
@@ -36,17 +37,19 @@ bool DestinoZombie::moverHacia(NavMeshAgent& agente, const glm::vec3& punto) {
 
 glm::vec3 DestinoZombie::puntoDeMalla(World& world, const glm::vec3& consulta, float radio, const glm::vec3& sinMalla) {
   NavigationService& nav = world.service<NavigationService>();
-  if (hayDestinoPrevio_ && vigente_.vale && glm::distance2(consulta, vigente_.consulta) <= kUmbralDestino2 &&
-      vigente_.malla == nav.meshVersion())
+  // P(q), the nearest mesh point, is no farther from q than P(q0) is, so
+  // |P(q) - P(q0)| <= 2 (|q - q0| + |q0 - P(q0)|): within half the hand-over
+  // distance, the answer lies within it of the held destination, which would
+  // then stay.
+  if (hayDestinoPrevio_ && vigente_.vale && vigente_.malla == nav.meshVersion() &&
+      glm::distance(consulta, vigente_.consulta) + vigente_.distancia <= kHolguraRespuesta)
     return destinoPrevio_;
   NavMeshHit hit;
   if (!nav.samplePosition(consulta, radio, hit)) {
     ultima_.vale = false;
     return sinMalla;
   }
-  // A point found near the edge of the search may be missed by a question
-  // 0.1 away: such an answer vouches for no neighbours.
-  ultima_ = {consulta, hit.position, nav.meshVersion(), hit.distance + kUmbralDestino <= radio};
+  ultima_ = {consulta, hit.position, hit.distance, nav.meshVersion(), true};
   return hit.position;
 }
 

@@ -24,11 +24,11 @@ class DestinoZombie {
   void detener(NavMeshAgent& agente);
 
   // The mesh point nearest `consulta` within `radio`, or `sinMalla` when the
-  // mesh has none there. The mesh is asked only when needed: the nearest
-  // point on the ground moves no farther than the question does, so for a
-  // question within 0.1 of the one whose answer the agent holds, the held
-  // destination is returned (the answer would lie within 0.1 of it and not be
-  // handed over by moverHacia).
+  // mesh has none there. The mesh is asked only when its answer could be
+  // handed over: for a question close enough to the one whose answer the
+  // agent holds (the two distances, question to question and that question to
+  // its answer, adding up to no more than 0.05, on the same mesh) the answer
+  // is sure to lie within 0.1 of the held destination, which is returned.
   glm::vec3 puntoDeMalla(World& world, const glm::vec3& consulta, float radio, const glm::vec3& sinMalla);
 
  private:
@@ -37,11 +37,12 @@ class DestinoZombie {
   // after a stop (or before the first move) any point must be handed over,
   // even one that lies within 0.1 of the world origin.
   bool hayDestinoPrevio_ = false;
-  // A nearest mesh point: the question, the answer and the mesh it was found
-  // on. `vale`: also vouches for questions within 0.1.
+  // A nearest mesh point: the question, the answer, how far apart they are
+  // and the mesh it was found on (vale false: none).
   struct Respuesta {
     glm::vec3 consulta{0};
     glm::vec3 punto{0};
+    float distancia = 0;
     std::uint64_t malla = 0;
     bool vale = false;
   };
