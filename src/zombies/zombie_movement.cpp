@@ -67,8 +67,9 @@ glm::vec3 ZombieMovement::ObtenerDestinoConDesvio(const glm::vec3& punto) {
     else
       offsetDesvio_ = glm::vec3(0);
   }
-  // The mesh point nearest the offset point, or the point itself without one.
-  return destinoPrevio_.puntoDeMalla(world(), punto + offsetDesvio_, 2 * radioDesvio, punto);
+  NavMeshHit hit;
+  if (world().service<NavigationService>().samplePosition(punto + offsetDesvio_, 2 * radioDesvio, hit)) return hit.position;
+  return punto;
 }
 
 void ZombieMovement::MoverHacia(const glm::vec3& punto) {
