@@ -42,7 +42,7 @@ glm::vec3 DestinoZombie::puntoDeMalla(World& world, const glm::vec3& consulta, f
   // from q than P(q0) is, so |P(q) - P(q0)| <= 2 (|q - q0| + |q0 - P(q0)|):
   // within half the hand-over distance, the answer lies within it of the held
   // destination, which would then stay.
-  if (hayDestinoPrevio_ && vigente_.vale && vigente_.malla == nav.meshVersion() &&
+  if (hayDestinoPrevio_ && vigente_.vale && vigente_.radio == radio && vigente_.malla == nav.meshVersion() &&
       (consulta == vigente_.consulta ||
        glm::distance(consulta, vigente_.consulta) + vigente_.distancia <= kHolguraRespuesta))
     return destinoPrevio_;
@@ -51,7 +51,7 @@ glm::vec3 DestinoZombie::puntoDeMalla(World& world, const glm::vec3& consulta, f
     ultima_.vale = false;
     return sinMalla;
   }
-  ultima_ = {consulta, hit.position, hit.distance, nav.meshVersion(), true};
+  ultima_ = {consulta, hit.position, hit.distance, radio, nav.meshVersion(), true};
   return hit.position;
 }
 

@@ -38,12 +38,13 @@ class DestinoZombie {
   // after a stop (or before the first move) any point must be handed over,
   // even one that lies within 0.1 of the world origin.
   bool hayDestinoPrevio_ = false;
-  // A nearest mesh point: the question, the answer, how far apart they are
-  // and the mesh it was found on (vale false: none).
+  // A nearest mesh point: the question, the answer, how far apart they are,
+  // the search radius and the mesh it was found on (vale false: none).
   struct Respuesta {
     glm::vec3 consulta{0};
     glm::vec3 punto{0};
     float distancia = 0;
+    float radio = 0;  // of the search
     std::uint64_t malla = 0;
     bool vale = false;
   };
