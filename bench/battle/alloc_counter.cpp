@@ -15,6 +15,7 @@ namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 std::atomic<std::int64_t> gLiveBytes{0};
 std::atomic<int> gTraceEvery{0};
+std::atomic<bool> gPaused{false};
 thread_local bool tInTrace = false;
 
 void trace(std::uint64_t ordinal) {
@@ -38,8 +39,9 @@ void* allocate(std::size_t size, std::size_t align) {
     p = nullptr;
   }
   if (!p) throw std::bad_alloc();
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
   gLiveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+  if (gPaused.load(std::memory_order_relaxed)) return p;
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
   trace(gAllocations.load(std::memory_order_relaxed));
   return p;
 }
@@ -64,6 +66,9 @@ void setAllocTrace(int every) {
 }
 
 void traceAllocation(std::uint64_t ordinal) { trace(ordinal); }
+
+void pauseCounting(bool paused) { gPaused.store(paused, std::memory_order_relaxed); }
+bool countingPaused() { return gPaused.load(std::memory_order_relaxed); }
 
 HeapCounters heapCounters() {
   return {gAllocations.load(std::memory_order_relaxed), gLiveBytes.load(std::memory_order_relaxed)};

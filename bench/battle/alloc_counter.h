@@ -16,6 +16,10 @@ HeapCounters heapCounters();
 // Every `every`-th operator new writes its call stack to stderr (0: off), to
 // find where a frame allocates.
 void setAllocTrace(int every);
+// While paused, allocations are not counted (the harness's own spawns, which
+// are a wave's work, not the frame's).
+void pauseCounting(bool paused);
+bool countingPaused();
 // For allocations counted elsewhere (the libraries' own hooks): traced under
 // the same rule.
 void traceAllocation(std::uint64_t ordinal);

@@ -44,7 +44,7 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 // gives Bullet the block pool, whose slabs come from operator new.)
 std::uint64_t gLibAllocs = 0;
 void* libAlloc(std::size_t n) {
-  traceAllocation(++gLibAllocs);
+  if (!countingPaused()) traceAllocation(++gLibAllocs);
   return std::malloc(n);
 }
 void* dtAllocHook(std::size_t n, dtAllocHint) { return libAlloc(n); }
@@ -71,7 +71,7 @@ struct BattleResult {
   double frameMs = 0, p99Ms = 0, allocsPerFrame = 0, bytesPerZombie = 0, projectiles = 0;
   double searchesPerFrame = 0;
   double neighboursPerAgent = 0;  // the crowd's avoidance neighbours, at the end of the run
-  double refreshesPerFrame = 0, boxUpdatesPerFrame = 0, farShare = 0;
+  double refreshesPerFrame = 0, boxUpdatesPerFrame = 0, farShare = 0, kamikazesPerSecond = 0;
   int colliders = 0;
 };
 
@@ -322,6 +322,7 @@ struct Run {
     const long rays0 = VistaZombieBench::rayos;
     const std::uint64_t refreshes0 = battle.phys->colliderRefreshes(), boxes0 = battle.phys->broadphaseUpdates();
     long far = 0;
+    const long replaced0 = battle.kamikazesReplaced;
     const std::uint64_t a0 = allAllocs();
     setAllocTrace(std::getenv("SAVIA_BENCH_ALLOC_TRACE") ? std::atoi(std::getenv("SAVIA_BENCH_ALLOC_TRACE")) : 0);
     for (int i = 0; i < frames; ++i) {
@@ -346,6 +347,7 @@ struct Run {
     result.boxUpdatesPerFrame = static_cast<double>(battle.phys->broadphaseUpdates() - boxes0) / frames;
     result.colliders = battle.phys->colliderCount();
     result.farShare = static_cast<double>(far) / frames / result.zombies;
+    result.kamikazesPerSecond = static_cast<double>(battle.kamikazesReplaced - replaced0) / (frames * kFrame);
   }
 };
 
@@ -508,8 +510,9 @@ FarAvoidanceRun runFarAvoidance(int n, float focusRadius, float seconds) {
     battle.addZombies(n * (b + 1) / 18 - n * b / 18);
     battle.world->step(kFrame);
   }
-  std::vector<NavMeshAgent*> zombies;
-  for (GameObject* z : battle.zombies) zombies.push_back(z->getComponent<NavMeshAgent>());
+  // Handles: a kamikaze that burst is gone (a fresh one takes its place).
+  std::vector<Handle<NavMeshAgent>> zombies;
+  for (GameObject* z : battle.zombies) zombies.push_back(handleOf(z->getComponent<NavMeshAgent>()));
   std::vector<double> arrival(zombies.size(), -1), ms;
   const int frames = static_cast<int>(seconds / kFrame);
   long far = 0;
@@ -520,7 +523,8 @@ FarAvoidanceRun runFarAvoidance(int n, float focusRadius, float seconds) {
     far += battle.nav->farAgents();
     if (i % 6 == 0)
       for (std::size_t z = 0; z < zombies.size(); ++z)
-        if (arrival[z] < 0 && zombies[z]->hasPath() && !zombies[z]->pathPending() && zombies[z]->remainingDistance() < 2)
+        if (const NavMeshAgent* a = zombies[z].get();
+            a && arrival[z] < 0 && a->hasPath() && !a->pathPending() && a->remainingDistance() < 2)
           arrival[z] = (i + 1) * kFrame;
   }
   FarAvoidanceRun r;
@@ -575,9 +579,10 @@ int runSummary(bool detail, int only) {
     if (detail)
       std::printf(
           "#   live projectiles %.1f, zombie searches per frame %.1f, crowd neighbours per agent %.2f, far from the "
-          "heroes %.0f%%\n#   %d colliders: %.0f refreshes and %.0f Bullet box updates per frame\n",
-          r.projectiles, r.searchesPerFrame, r.neighboursPerAgent, r.farShare * 100, r.colliders, r.refreshesPerFrame,
-          r.boxUpdatesPerFrame);
+          "heroes %.0f%%, kamikazes burst (and replaced) per second %.1f\n#   %d colliders: %.0f refreshes and %.0f "
+          "Bullet box updates per frame\n",
+          r.projectiles, r.searchesPerFrame, r.neighboursPerAgent, r.farShare * 100, r.kamikazesPerSecond, r.colliders,
+          r.refreshesPerFrame, r.boxUpdatesPerFrame);
     std::fflush(stdout);
     if (n == overheadAt_) {
       measureCrowd(run, over);
@@ -626,6 +631,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "--burst") savia::bench::burst_ = true;
     else if (std::string_view(argv[i]) == "--melee") savia::bench::Battle::meleeOnly = true;
+    else if (std::string_view(argv[i]) == "--no-kamikazes") savia::bench::Battle::noKamikazes = true;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string_view(argv[i]) == "--only") only = std::atoi(argv[i + 1]);
     else if (std::string_view(argv[i]) == "--overhead") savia::bench::overheadAt_ = std::atoi(argv[i + 1]);

@@ -1,8 +1,13 @@
 // The game's other enemies and defenders in the battle harness, kept apart
 // from the melee crowd (battle_scene.cpp) so each part reads on its own:
-//   - of every 50 zombies, 4 are berserkers (BruthornMovement) and 3 enemy
+//   - of every 50 zombies, 4 are berserkers (BruthornMovement), 3 enemy
 //     shooters (EnemyShooterIA firing through a VornakShoot at the heroes,
-//     chasing them: a destination renewed every frame);
+//     chasing them: a destination renewed every frame) and 2 kamikazes
+//     (ZombieKamikaze as templates/zombies/ZombieKamikaze.json makes them:
+//     a 50 m search for the nearest hero, ally, house or plant every frame,
+//     the chase renewed every frame, the burst on contact); a kamikaze that
+//     burst is replaced by a fresh one at a spawn point, as a wave would
+//     (outside the frame's allocation count);
 //   - 8 of the game's turret plants (templates/plants/Vornak.json, firing
 //     its own projectiles) stand round the player;
 //   - 16 of the game's mines (templates/Nodrinmine.json) wait armed on the
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/alloc_counter.h"
 #include "battle/battle_scene.h"
 #include "combat/brisel_por_centro.h"
 #include "combat/salud_entidad.h"
@@ -22,8 +28,11 @@
 #include "platform/data/asset_store.h"
 #include "zombies/bruthorn_movement.h"
 #include "zombies/enemy_shooter_ia.h"
+#include "zombies/zombie_kamikaze.h"
 
 namespace savia::bench {
+
+SAVIA_REGISTER(RelevoKamikazesBench)
 
 namespace {
 constexpr int kPlantas = 8;
@@ -50,7 +59,30 @@ GameObject* copiaDe(World& w, const std::string& plantilla, const glm::vec3& don
 ZombieKind Battle::kindOf(int index) {
   if (meleeOnly) return ZombieKind::Melee;
   const int k = index % 50;
-  return k < 4 ? ZombieKind::Berserker : k < 7 ? ZombieKind::Shooter : ZombieKind::Melee;
+  return k < 4   ? ZombieKind::Berserker
+         : k < 7 ? ZombieKind::Shooter
+         : k < 9 && !noKamikazes ? ZombieKind::Kamikaze
+                                 : ZombieKind::Melee;
+}
+
+void RelevoKamikazesBench::update() {
+  if (battle) battle->replaceBurstKamikazes();
+}
+
+void Battle::replaceBurstKamikazes() {
+  for (auto& [index, kamikaze] : kamikazes_) {
+    if (kamikaze) continue;
+    pauseCounting(true);
+    NavMeshHit hit;
+    glm::vec3 p;
+    do p = {relevoAzar_.range(-98.f, 98.f), 0, relevoAzar_.range(-98.f, 98.f)};
+    while (!nav->samplePosition(p, 1.f, hit));
+    GameObject& z = makeZombie(hit.position, ZombieKind::Kamikaze);
+    zombies[index] = &z;
+    kamikaze = z.handle();
+    ++kamikazesReplaced;
+    pauseCounting(false);
+  }
 }
 
 void Battle::addGameDefenders() {
@@ -86,6 +118,12 @@ void Battle::addGameDefenders() {
   disparo.addComponent<ProyectilVivoBench>();
   disparo.setActive(false);
   disparoEnemigo_.object = disparo.handle();
+
+  std::string error;
+  kamikazeAnim_ = w.service<AssetStore>().load<AnimatorController>("animation/kamikaze.json", error);
+  if (!kamikazeAnim_) std::fprintf(stderr, "savia-bench: %s\n", error.c_str());
+  GameObject& relevos = w.createObject("Relevos");
+  relevos.addComponent<RelevoKamikazesBench>().battle = this;
 }
 
 void Battle::dressZombie(GameObject& z, ZombieKind kind, Transform& jugador) {
@@ -96,6 +134,22 @@ void Battle::dressZombie(GameObject& z, ZombieKind kind, Transform& jugador) {
     m.capasYPrioridades1 = {{LayerMask::of(kLayerPlantas), 3}, {LayerMask::of(kLayerAliados), 2}};
     m.capasYPrioridades2 = {{LayerMask::of(kLayerCasas), 1}};
     m.capasConSalud = conSalud;
+    return;
+  }
+  if (kind == ZombieKind::Kamikaze) {
+    NavMeshAgent& agente = *z.getComponent<NavMeshAgent>();
+    agente.speed = 3.6f;
+    agente.acceleration = 12;
+    auto& volumen = z.addComponent<SphereCollider>();
+    volumen.center = {0, 1, 0};
+    volumen.radius = 0.9f;
+    volumen.isTrigger = true;
+    z.addComponent<Animator>().setController(kamikazeAnim_);
+    auto& k = z.addComponent<ZombieKamikaze>();
+    k.rangoBusquedaObjetivo = 50;
+    k.layerDeActivacion = conSalud;
+    k.radioDaño = 4.5f;
+    k.cantidadDaño = 45;
     return;
   }
   // An enemy shooter.

@@ -195,37 +195,43 @@ Battle::Battle(std::uint64_t seed) {
 }
 
 void Battle::addZombies(int count) {
-  World& w = *world;
   Random azar(991);
-  const LayerMask conSalud = mascara({kLayerJugador, kLayerAliados, kLayerCasas, kLayerPlantas});
   for (int i = 0; i < count; ++i) {
     NavMeshHit hit;
     glm::vec3 p;
     do p = {azar.range(-98.f, 98.f), 0, azar.range(-98.f, 98.f)};
     while (!nav->samplePosition(p, 1.f, hit));
-    GameObject& z = w.createObject("Zombie");
-    z.setLayer(kLayerZombies);
-    z.transform().setPosition(hit.position);
-    z.addComponent<NavMeshAgent>();
-    auto& cap = z.addComponent<CapsuleCollider>();
-    cap.center = {0, 0.9f, 0};
-    cap.radius = 0.3f;
-    cap.height = 1.8f;
-    auto& salud = z.addComponent<ZombieContador>();
-    salud.saludMaxima = kSaludZombieEterna;
-    if (const ZombieKind kind = kindOf(static_cast<int>(zombies.size())); kind != ZombieKind::Melee) {
-      dressZombie(z, kind, *jugador_);
-      zombies.push_back(&z);
-      continue;
-    }
-    auto& m = z.addComponent<ZombieMovement>();
-    m.player = Handle<Transform>(jugador_, jugador_->gameObject().lifeToken());
-    m.capasYPrioridades1 = {{LayerMask::of(kLayerPlantas), 3}, {LayerMask::of(kLayerAliados), 2}};
-    m.capasYPrioridades2 = {{LayerMask::of(kLayerCasas), 1}};
-    m.capasConSalud = conSalud;
-    z.addComponent<VistaZombieBench>();
+    const ZombieKind kind = kindOf(static_cast<int>(zombies.size()));
+    GameObject& z = makeZombie(hit.position, kind);
+    if (kind == ZombieKind::Kamikaze) kamikazes_.emplace_back(zombies.size(), z.handle());
     zombies.push_back(&z);
   }
+}
+
+GameObject& Battle::makeZombie(const glm::vec3& at, ZombieKind kind) {
+  World& w = *world;
+  const LayerMask conSalud = mascara({kLayerJugador, kLayerAliados, kLayerCasas, kLayerPlantas});
+  GameObject& z = w.createObject("Zombie");
+  z.setLayer(kLayerZombies);
+  z.transform().setPosition(at);
+  z.addComponent<NavMeshAgent>();
+  auto& cap = z.addComponent<CapsuleCollider>();
+  cap.center = {0, 0.9f, 0};
+  cap.radius = 0.3f;
+  cap.height = 1.8f;
+  auto& salud = z.addComponent<ZombieContador>();
+  salud.saludMaxima = kSaludZombieEterna;
+  if (kind != ZombieKind::Melee) {
+    dressZombie(z, kind, *jugador_);
+    return z;
+  }
+  auto& m = z.addComponent<ZombieMovement>();
+  m.player = Handle<Transform>(jugador_, jugador_->gameObject().lifeToken());
+  m.capasYPrioridades1 = {{LayerMask::of(kLayerPlantas), 3}, {LayerMask::of(kLayerAliados), 2}};
+  m.capasYPrioridades2 = {{LayerMask::of(kLayerCasas), 1}};
+  m.capasConSalud = conSalud;
+  z.addComponent<VistaZombieBench>();
+  return z;
 }
 
 Battle::~Battle() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/animation/animator.h"
 #include "platform/engine.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
@@ -72,7 +73,17 @@ class ProyectilVivoBench : public Component {
   static inline int vivos = 0;
 };
 
-enum class ZombieKind { Melee, Berserker, Shooter };
+enum class ZombieKind { Melee, Berserker, Shooter, Kamikaze };
+
+struct Battle;
+
+// Puts a fresh kamikaze in the place of each one that burst (battle_mix.cpp).
+class RelevoKamikazesBench : public Component {
+  SAVIA_COMPONENT(RelevoKamikazesBench)
+ public:
+  void update() override;
+  Battle* battle = nullptr;  // outlives the world it lives in
+};
 
 struct Battle {
   std::filesystem::path prefs;
@@ -88,15 +99,28 @@ struct Battle {
   void addZombies(int count);
   // What the zombie of this creation index is (battle_mix.cpp).
   static ZombieKind kindOf(int index);
+  // Kamikazes that burst are replaced at a spawn point (battle_mix.cpp); how
+  // many so far.
+  void replaceBurstKamikazes();
+  long kamikazesReplaced = 0;
   // --melee: melee zombies, heroes and roof shooters only (the scene of the
   // figures before the game's mix was added).
   static inline bool meleeOnly = false;
+  // --no-kamikazes: the mix before the kamikazes joined it (their places go
+  // to melee zombies), to compare with builds from before.
+  static inline bool noKamikazes = false;
 
  private:
   // The game's turret plants and mines, and the enemy shooters' shot (battle_mix.cpp).
   void addGameDefenders();
-  // Gives a berserker or enemy shooter its behaviour (battle_mix.cpp).
+  // A zombie of `kind` standing at `at`, with its body and brain.
+  GameObject& makeZombie(const glm::vec3& at, ZombieKind kind);
+  // Gives a berserker, enemy shooter or kamikaze its behaviour (battle_mix.cpp).
   void dressZombie(GameObject& z, ZombieKind kind, Transform& jugador);
+  // Where in `zombies` each kamikaze stands, with its object.
+  std::vector<std::pair<std::size_t, Handle<GameObject>>> kamikazes_;
+  Random relevoAzar_{4242};
+  Asset<AnimatorController> kamikazeAnim_;
   Template proyectil_;
   Template disparoEnemigo_;
   Transform* jugador_ = nullptr;

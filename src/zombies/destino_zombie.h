@@ -4,6 +4,8 @@
 // Shared by every zombie brain that walks over the navigation mesh.
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -16,10 +18,19 @@ class DestinoZombie {
  public:
   // Off the mesh: nothing. Otherwise hands `punto` to the agent when it lies
   // more than 0.1 from the last destination (always when none is held), then
-  // clears the agent's stopped flag either way.
-  void moverHacia(NavMeshAgent& agente, const glm::vec3& punto);
+  // clears the agent's stopped flag either way. True when it was handed over.
+  bool moverHacia(NavMeshAgent& agente, const glm::vec3& punto);
   // On the mesh: drops the path, stops the agent and forgets the destination.
   void detener(NavMeshAgent& agente);
+
+  // The mesh point nearest `consulta` within `radio`, or `sinMalla` when the
+  // mesh has none there. The mesh is asked only when its answer could be
+  // handed over: for the very question whose answer the agent holds, or one
+  // close enough to it (the two distances, question to question and that
+  // question to its answer, adding up to no more than 0.05), on the same
+  // mesh, the answer is the held destination or sure to lie within 0.1 of it,
+  // and the held destination is returned.
+  glm::vec3 puntoDeMalla(World& world, const glm::vec3& consulta, float radio, const glm::vec3& sinMalla);
 
  private:
   glm::vec3 destinoPrevio_{0};
@@ -27,6 +38,18 @@ class DestinoZombie {
   // after a stop (or before the first move) any point must be handed over,
   // even one that lies within 0.1 of the world origin.
   bool hayDestinoPrevio_ = false;
+  // A nearest mesh point: the question, the answer, how far apart they are,
+  // the search radius and the mesh it was found on (vale false: none).
+  struct Respuesta {
+    glm::vec3 consulta{0};
+    glm::vec3 punto{0};
+    float distancia = 0;
+    float radio = 0;  // of the search
+    std::uint64_t malla = 0;
+    bool vale = false;
+  };
+  Respuesta ultima_;   // the last one puntoDeMalla had from the mesh
+  Respuesta vigente_;  // the one destinoPrevio_ is (vale false: none)
 };
 
 // Radius of a wander step around the zombie.

@@ -67,9 +67,8 @@ glm::vec3 ZombieMovement::ObtenerDestinoConDesvio(const glm::vec3& punto) {
     else
       offsetDesvio_ = glm::vec3(0);
   }
-  NavMeshHit hit;
-  if (world().service<NavigationService>().samplePosition(punto + offsetDesvio_, 2 * radioDesvio, hit)) return hit.position;
-  return punto;
+  // The mesh point nearest the offset point, or the point itself without one.
+  return destinoPrevio_.puntoDeMalla(world(), punto + offsetDesvio_, 2 * radioDesvio, punto);
 }
 
 void ZombieMovement::MoverHacia(const glm::vec3& punto) {

@@ -84,6 +84,9 @@ class ZombieMovement : public Component, public ImpactReaction {
   float ahora() const { return static_cast<float>(world().time().time); }
 
   Transform* BuscarObjetivo();
+  // The detour rule: draws a new offset when it is due; the mesh point
+  // nearest `punto` plus the offset (`punto` itself when the mesh has none
+  // within twice radioDesvio).
   glm::vec3 ObtenerDestinoConDesvio(const glm::vec3& punto);
   void MoverHacia(const glm::vec3& punto);
   void DetenerMovimiento();

@@ -485,6 +485,89 @@ TEST_F(ZombieMovementTest, TheDestinationIsHandedOverOnlyWhenItMovedMoreThanATen
   EXPECT_NEAR(agente.destination().x, 8.3f, 0.05f);
 }
 
+// A target moving while it is chased: each frame the agent must hold the very
+// destination it would hold if the mesh were asked every frame (a new one only
+// once the nearest mesh point moved more than 0.1 from the one held).
+struct CaminoDePresa {
+  std::string nombre;
+  glm::vec3 inicio;
+  glm::vec3 paso;  // per frame of 0.05 s
+  int pasos;
+  bool muro;  // a wall the target walks into (the mesh point stays on the wall's edge)
+  int cambiosMinimos;
+};
+void PrintTo(const CaminoDePresa& c, std::ostream* os) { *os << c.nombre; }
+
+class ZombieDestinoEnMallaTest : public ZombieTest, public ::testing::WithParamInterface<CaminoDePresa> {};
+
+TEST_P(ZombieDestinoEnMallaTest, TheAgentHoldsTheDestinationsOfAskingTheMeshEveryFrame) {
+  const CaminoDePresa& c = GetParam();
+  suelo(60);
+  if (c.muro) {
+    GameObject& muro = world().createObject("Muro");
+    muro.transform().setPosition({13, 1, 0});
+    muro.addComponent<NavObstacle>().size = {6, 2, 20};
+  }
+  GameObject& presa = objetivo("Presa", c.inicio, kCapaAliadosZ);
+  ZombieMovement& z = zombie({-12, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaAliadosZ, 1)};
+    m.radioBusqueda = 40;
+    m.probabilidadDesvio = 0;
+  });
+  NavMeshAgent& agente = *z.gameObject().getComponent<NavMeshAgent>();
+  NavigationService& nav = world().service<NavigationService>();
+  ASSERT_TRUE(hasta([&] { return z.objetivoActual() != nullptr; }, 1, 0.05f));
+  NavMeshHit hit;
+  ASSERT_TRUE(nav.samplePosition(presa.transform().position(), 6, hit));
+  glm::vec3 esperado = hit.position;
+  ASSERT_LT(glm::distance(agente.destination(), esperado), 1e-5f);
+  int cambios = 0;
+  for (int i = 0; i < c.pasos; ++i) {
+    const glm::vec3 p = presa.transform().position() + c.paso;
+    presa.transform().setPosition(p);
+    ASSERT_TRUE(nav.samplePosition(p, 6, hit));
+    if (glm::dot(hit.position - esperado, hit.position - esperado) > 0.01f) {
+      esperado = hit.position;
+      ++cambios;
+    }
+    world().step(0.05f);
+    ASSERT_GT(glm::distance(z.transform().position(), p), z.distanciaMinima) << "still chasing at frame " << i;
+    EXPECT_LT(glm::distance(agente.destination(), esperado), 1e-5f) << "frame " << i;
+  }
+  EXPECT_GE(cambios, c.cambiosMinimos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presas, ZombieDestinoEnMallaTest,
+    ::testing::Values(CaminoDePresa{"DerivaLentaPorElSuelo", {6, 0, 0}, {0.03f, 0, 0.012f}, 80, false, 10},
+                      CaminoDePresa{"SaltaMientrasAvanza", {6, 0, 2}, {0.015f, 0.06f, 0}, 40, false, 3},
+                      CaminoDePresa{"SeMeteEnUnMuro", {8, 0, -3}, {0.045f, 0, 0.02f}, 70, true, 10}),
+    [](const ::testing::TestParamInfo<CaminoDePresa>& i) { return i.param.nombre; });
+
+// A target standing still while the mesh changes under it: its nearest mesh
+// point moves, and so does the zombie's destination.
+TEST_F(ZombieMovementTest, AMeshChangeUnderAStillTargetMovesTheDestinationToItsNewNearestPoint) {
+  suelo(60);
+  GameObject& presa = objetivo("Presa", {6, 0, 0}, kCapaAliadosZ);
+  ZombieMovement& z = zombie({-12, 0, 0}, [](ZombieMovement& m) {
+    m.capasYPrioridades1 = {capa(kCapaAliadosZ, 1)};
+    m.radioBusqueda = 40;
+    m.probabilidadDesvio = 0;
+  });
+  NavMeshAgent& agente = *z.gameObject().getComponent<NavMeshAgent>();
+  ASSERT_TRUE(hasta([&] { return z.objetivoActual() != nullptr; }, 1, 0.05f));
+  world().step(0.05f);
+  EXPECT_NEAR(agente.destination().x, 6, 0.05f);
+  GameObject& roca = world().createObject("Roca");
+  roca.transform().setPosition({6, 1, 0});
+  roca.addComponent<NavObstacle>().size = {3, 2, 3};
+  world().step(0.05f);
+  NavMeshHit hit;
+  ASSERT_TRUE(world().service<NavigationService>().samplePosition(presa.transform().position(), 6, hit));
+  ASSERT_GT(glm::distance(hit.position, presa.transform().position()), 1.f) << "the rock covers the target's place";
+  EXPECT_LT(glm::distance(agente.destination(), hit.position), 1e-5f);
+}
+
 // The last destination starts out (and is reset to) the zero vector; a target
 // at the world origin must still be chased.
 TEST_F(ZombieMovementTest, ATargetAtTheWorldOriginIsChasedToo) {

@@ -63,6 +63,13 @@ class NavigationService : public Service {
   // `point`, over all areas. False when there is none (out.hit false).
   bool samplePosition(const glm::vec3& point, float maxDistance, NavMeshHit& out);
 
+  // Advanced by every change of the mesh (which is first rebuilt if a marker
+  // changed): a nearest point found under one number stands while it holds.
+  std::uint64_t meshVersion() {
+    ensureMesh();
+    return meshEpoch_;
+  }
+
   // Builds the mesh now from the enabled markers (also done when a scene has
   // loaded and, lazily, whenever a marker changed).
   void rebuild();

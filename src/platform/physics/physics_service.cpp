@@ -29,6 +29,9 @@ namespace {
 // Rays longer than this are cut: Bullet's ray tests lose precision far out,
 // and no level is that large.
 constexpr float kLongestRay = 10000.f;
+// Up to this many colliders on a sphere query's layers are tested one by one
+// rather than through the broadphase.
+constexpr std::size_t kFewMembers = 128;
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -144,40 +147,36 @@ bool nearer(const RayHitRecord& a, const RayHitRecord& b) {
   return a.distance != b.distance ? a.distance < b.distance : a.record->serial < b.record->serial;
 }
 
+// Hands `onFind(slot)` every collider of `mask` the sphere touches while it
+// returns true. Up to kFewMembers colliders on those layers are tested one by
+// one; more go through the broadphase, whose boxes hold the exact shapes, so
+// both find the same.
+template <class OnFind>
 struct SphereOverlap : btBroadphaseAabbCallback {
   QueryFilter filter;
   glm::vec3 center;
   float radius;
-  std::vector<std::uint64_t>* out = nullptr;  // sort keys; null: stop at the first
-  bool any = false;
-  SphereOverlap(const QueryFilter& f, const glm::vec3& c, float r) : filter(f), center(c), radius(r) {}
+  OnFind onFind;
+  bool more = true;
+  SphereOverlap(const QueryFilter& f, const glm::vec3& c, float r, OnFind fn) : filter(f), center(c), radius(r), onFind(fn) {}
   bool process(const btBroadphaseProxy* proxy) override {
-    if (any && !out) return false;
-    const QueryRecord* r = filter.accept(proxy);
-    if (!r) return true;
-    const auto slot = static_cast<std::size_t>(r - filter.scene.queryRecords.data());
-    if (!filter.scene.sphereOverlaps(*r, slot, center, radius)) return true;
-    any = true;
-    if (out) out->push_back(Scene::sortKey(*r, slot));
-    return out != nullptr;
+    if (const QueryRecord* r = filter.accept(proxy)) test(*r, static_cast<std::size_t>(r - filter.scene.queryRecords.data()));
+    return more;
+  }
+  void test(const QueryRecord& r, std::size_t slot) {
+    if (more && filter.scene.sphereOverlaps(r, slot, center, radius)) more = onFind(slot);
+  }
+  void run(Scene& scene) {
+    if (scene.fewMembers(filter.mask, kFewMembers)) {
+      scene.forEachMember(filter.mask, [&](std::size_t slot) {
+        if (const QueryRecord* r = Scene::acceptRecord(scene.queryRecords[slot], filter.mask, filter.hitTriggers)) test(*r, slot);
+        return more;
+      });
+    } else {
+      scene.broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), *this);
+    }
   }
 };
-
-// Sorts the finds' keys. The broadphase's tree was mostly filled in creation
-// order, so its finds come largely in order already: up to a crowd's worth an
-// insertion sort does less than a general one (a quarter less per query in
-// the battle bench).
-void sortFinds(std::vector<std::uint64_t>& keys) {
-  if (keys.size() > 128) return std::sort(keys.begin(), keys.end());
-  std::uint64_t* k = keys.data();
-  const std::size_t n = keys.size();
-  for (std::size_t i = 1; i < n; ++i) {
-    const std::uint64_t x = k[i];
-    std::size_t j = i;
-    for (; j > 0 && k[j - 1] > x; --j) k[j] = k[j - 1];
-    k[j] = x;
-  }
-}
 
 }  // namespace
 
@@ -274,7 +273,7 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, Collide
   const auto& found = collectSphere(center, radius, mask, triggers);
   if (!results || capacity <= 0) return 0;
   const int n = std::min(capacity, static_cast<int>(found.size()));
-  for (int i = 0; i < n; ++i) results[i] = scene_->colliderOfKey(found[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < n; ++i) results[i] = scene_->queryRecords[found[static_cast<std::size_t>(i)]].collider;
   return n;
 }
 
@@ -285,7 +284,7 @@ PooledVector<Collider*> PhysicsService::overlapSphere(const glm::vec3& center, f
   // Capacities in powers of two: the block pool then recycles a handful of
   // block sizes, warm after the first few queries, whatever a crowd yields.
   out.reserve(std::bit_ceil(std::max<std::size_t>(found.size(), 8)));
-  for (std::uint64_t key : found) out.push_back(scene_->colliderOfKey(key));
+  for (std::uint32_t slot : found) out.push_back(scene_->queryRecords[slot].collider);
   return out;
 }
 
@@ -295,22 +294,24 @@ int PhysicsService::overlapSphere(const glm::vec3& center, float radius, std::ve
   const auto& found = collectSphere(center, radius, mask, triggers);
   // Grown at most once per size of the scene: to every collider there is.
   if (results.capacity() < found.size()) results.reserve(scene_->colliders.size());
-  for (std::uint64_t key : found) results.push_back(scene_->colliderOfKey(key));
+  for (std::uint32_t slot : found) results.push_back(scene_->queryRecords[slot].collider);
   return static_cast<int>(results.size());
 }
 
-const std::vector<std::uint64_t>& PhysicsService::collectSphere(const glm::vec3& center, float radius, LayerMask mask,
+const std::vector<std::uint32_t>& PhysicsService::collectSphere(const glm::vec3& center, float radius, LayerMask mask,
                                                                 QueryTriggers triggers) {
   auto& found = scene_->overlapScratch;
   found.clear();
   if (!sphereUsable(world(), center, radius) || mask.bits == 0) return found;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
-  SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
-  cb.out = &found;
-  scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
-  // Creation order, which the game's ties follow.
-  sortFinds(found);
+  SphereOverlap finds(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius, [this](std::size_t slot) {
+    scene_->foundSlots.add(slot);
+    return true;
+  });
+  finds.run(*scene_);
+  // Slot order is creation order, which the game's ties follow.
+  scene_->foundSlots.drain([&](std::size_t slot) { found.push_back(static_cast<std::uint32_t>(slot)); });
   return found;
 }
 
@@ -322,9 +323,13 @@ bool PhysicsService::checkSphere(const glm::vec3& center, float radius, LayerMas
   if (!sphereUsable(world(), center, radius) || mask.bits == 0) return false;
   scene_->sync();
   const bool hitTriggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : triggers == QueryTriggers::Collide;
-  SphereOverlap cb(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius);
-  scene_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
-  return cb.any;
+  bool any = false;
+  SphereOverlap first(QueryFilter{*scene_, mask.bits, hitTriggers}, center, radius, [&any](std::size_t) {
+    any = true;
+    return false;
+  });
+  first.run(*scene_);
+  return any;
 }
 
 }  // namespace savia

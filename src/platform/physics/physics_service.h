@@ -126,9 +126,9 @@ class PhysicsService : public Service {
  private:
   friend class Collider;
   friend class RigidBody;
-  // The colliders of a sphere query in creation order, as the scene's sort
-  // keys, in its scratch list (valid until the next query).
-  const std::vector<std::uint64_t>& collectSphere(const glm::vec3& center, float radius, LayerMask mask,
+  // The colliders of a sphere query in creation order, as the scene's slots,
+  // in its scratch list (valid until the next query).
+  const std::vector<std::uint32_t>& collectSphere(const glm::vec3& center, float radius, LayerMask mask,
                                                   QueryTriggers triggers);
   std::unique_ptr<physics_detail::Scene> scene_;
   bool queriesHitTriggers_ = true;

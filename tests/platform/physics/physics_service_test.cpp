@@ -387,6 +387,58 @@ TEST_F(PhysicsTest, OverlapFollowsTheCapsuleAxisAndTheObjectTurn) {
   EXPECT_EQ(names(ph().overlapSphere({0, 0, -2.3f}, 0.4f)), (std::vector<std::string>{"Tumbada"}));
 }
 
+// Turned between two queries of one frame: a collider that is the same shape
+// in the world afterwards (an upright capsule or a centred sphere turning
+// about the vertical) may be read as it was; any other turn must be seen at
+// once, by overlaps and rays alike.
+struct TurnCase {
+  std::string name;
+  bool sphere;              // else an upright capsule
+  glm::vec3 center;         // of the collider, on its object
+  bool onChild;             // the collider's object hangs 1 m off a turned parent
+  glm::vec3 turn;           // Euler degrees given to the turned object
+};
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+class TurnBetweenQueriesTest : public PhysicsTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnBetweenQueriesTest, QueriesSeeTheColliderWhereItIsAfterTheTurn) {
+  const TurnCase& c = GetParam();
+  GameObject& turned = object("Girado", {0, 0, 0});
+  GameObject& holder = c.onChild ? object("Hijo", {1, 0, 0}) : turned;
+  if (c.onChild) holder.transform().setParent(&turned.transform());
+  if (c.sphere) {
+    auto& sc = holder.addComponent<SphereCollider>();
+    sc.radius = 0.3f;
+    sc.center = c.center;
+  } else {
+    auto& cc = holder.addComponent<CapsuleCollider>();
+    cc.radius = 0.3f;
+    cc.height = 1.8f;
+    cc.center = c.center;
+  }
+  frames(1);
+  const glm::vec3 before = holder.transform().transformPoint(c.center);
+  ASSERT_EQ(ph().overlapSphere(before, 0.05f).size(), 1u);
+  turned.transform().setEulerAngles(c.turn);
+  const glm::vec3 after = holder.transform().transformPoint(c.center);
+  EXPECT_EQ(ph().overlapSphere(after, 0.05f).size(), 1u);
+  if (glm::distance(before, after) > 0.7f) EXPECT_TRUE(ph().overlapSphere(before, 0.05f).empty());
+  RaycastHit hit;
+  ASSERT_TRUE(ph().raycast(after + glm::vec3(0, 0, -5), {0, 0, 1}, hit, 10));
+  EXPECT_NEAR(hit.distance, 4.7f, 1e-3f);
+  frames(1);
+  EXPECT_EQ(ph().overlapSphere(after, 0.05f).size(), 1u) << "and in the next frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Giros, TurnBetweenQueriesTest,
+    ::testing::Values(TurnCase{"UprightCapsuleAboutItsAxis", false, {0, 0.9f, 0}, false, {0, 90, 0}},
+                      TurnCase{"CentredSphereAboutTheVertical", true, {0, 0.5f, 0}, false, {0, 135, 0}},
+                      TurnCase{"SphereOffToTheSide", true, {1, 0, 0}, false, {0, 90, 0}},
+                      TurnCase{"UprightCapsuleTippedOver", false, {0, 0.9f, 0}, false, {0, 0, 90}},
+                      TurnCase{"CapsuleOnATurnedParent", false, {0, 0.9f, 0}, true, {0, 90, 0}}),
+    [](const ::testing::TestParamInfo<TurnCase>& i) { return i.param.name; });
+
 // A crowd's capsules turn every frame: a turn about the capsule's own axis
 // leaves its exact box alone, so Bullet's box is kept; any other change of the
 // exact box refreshes it, and queries see the collider where it is throughout.
@@ -470,6 +522,64 @@ TEST_F(PhysicsTest, OverlapsOfAnySizeComeInCreationOrder) {
       ASSERT_LT(found[i - 1]->creationIndex(), found[i]->creationIndex()) << "radius " << radius << ", place " << i;
   }
   EXPECT_GT(ph().overlapSphere({0, 0, 0}, 40.f).size(), 128u);  // past the short-list sort too
+}
+
+// A query on a few layers' few colliders reads them one by one, on a crowded
+// layer it walks the broadphase: both must find the same colliders, in
+// creation order, as layers change, colliders move, go and switch off.
+TEST_F(PhysicsTest, SphereQueriesFindTheSameOnSparseAndCrowdedLayers) {
+  constexpr int kCrowd = 3, kFew = 4, kOther = 5;
+  struct Ball {
+    SphereCollider* c;
+    int layer;
+    bool gone = false;
+  };
+  std::vector<Ball> balls;
+  Random azar(11);
+  auto add = [&](int layer, bool trigger = false) {
+    const std::string name = "Bola" + std::to_string(balls.size());
+    const glm::vec3 p(azar.range(-15.f, 15.f), azar.range(-1.f, 1.f), azar.range(-15.f, 15.f));
+    balls.push_back({&sphere(name, p, azar.range(0.2f, 0.8f), layer, trigger), layer});
+  };
+  for (int i = 0; i < 240; ++i) add(i % 40 == 0 ? kFew : i % 53 == 0 ? kOther : kCrowd, i % 31 == 0);
+  frames(1);
+  // A crowd member joins the few and one of the few the crowd; some move, go
+  // or are switched off.
+  balls[1].c->gameObject().setLayer(kFew), balls[1].layer = kFew;
+  balls[40].c->gameObject().setLayer(kCrowd), balls[40].layer = kCrowd;
+  balls[80].c->transform().setPosition({0.5f, 0, 0.5f});
+  balls[2].c->transform().setPosition({-0.5f, 0, 0});
+  world().destroy(balls[120].c->gameObject()), balls[120].gone = true;
+  balls[160].c->setEnabled(false), balls[160].gone = true;
+  balls[7].c->gameObject().setActive(false), balls[7].gone = true;
+  frames(1);
+
+  struct Query {
+    LayerMask mask;
+    QueryTriggers triggers;
+  };
+  const LayerMask few = LayerMask::of(kFew), other = LayerMask::of(kOther), crowd = LayerMask::of(kCrowd);
+  const std::vector<Query> queries = {{few, QueryTriggers::Collide},
+                                      {few, QueryTriggers::Ignore},
+                                      {LayerMask{few.bits | other.bits}, QueryTriggers::Collide},
+                                      {crowd, QueryTriggers::Collide},
+                                      {LayerMask{crowd.bits | few.bits}, QueryTriggers::Ignore},
+                                      {LayerMask::everything(), QueryTriggers::Collide}};
+  int nonEmpty = 0;
+  for (const glm::vec3 centre : {glm::vec3(0), glm::vec3(8, 0, -5), glm::vec3(-12, 1, 10)})
+    for (float radius : {0.5f, 4.f, 9.f, 30.f})
+      for (const Query& q : queries) {
+        std::vector<std::string> expected;
+        for (const Ball& b : balls) {
+          if (b.gone || !q.mask.contains(b.layer) || (b.c->isTrigger && q.triggers == QueryTriggers::Ignore)) continue;
+          if (glm::distance(b.c->transform().position(), centre) <= radius + b.c->radius) expected.push_back(b.c->gameObject().name());
+        }
+        nonEmpty += !expected.empty();
+        const std::string where = "mask " + std::to_string(q.mask.bits) + ", radius " + std::to_string(radius);
+        EXPECT_EQ(names(ph().overlapSphere(centre, radius, q.mask, q.triggers)), expected) << where;
+        EXPECT_EQ(ph().checkSphere(centre, radius, q.mask, q.triggers), !expected.empty()) << where;
+      }
+  EXPECT_GT(nonEmpty, 40);
 }
 
 TEST_F(PhysicsTest, CollidersLeftAfterRemovalsAreFoundAsThemselves) {

@@ -171,11 +171,30 @@ void Scene::setGravity(const glm::vec3& g) {
   for (auto& b : bodies) applyBodySettings(*b);
 }
 
-void Scene::readQueryState(const ColliderEntry& e) {
+void Scene::readQueryState(ColliderEntry& e) {
   QueryRecord& r = record(e);
   const int layer = e.object->layer();
   r.layerBit = layer >= 0 && layer < kLayerCount ? 1u << layer : 0u;
   r.alive = !e.object->isDestroyed() && !e.collider->isDestroyed();
+  relist(e);
+}
+
+void Scene::relist(ColliderEntry& e) {
+  const std::uint32_t bit = record(e).layerBit;
+  const int layer = e.inBullet && bit ? std::countr_zero(bit) : -1;
+  if (layer == e.listedLayer) return;
+  if (e.listedLayer >= 0) {
+    auto& list = layerMembers[static_cast<std::size_t>(e.listedLayer)];
+    list[e.listedAt] = list.back();
+    list[e.listedAt]->listedAt = e.listedAt;
+    list.pop_back();
+  }
+  e.listedLayer = static_cast<std::int8_t>(layer);
+  if (layer >= 0) {
+    auto& list = layerMembers[static_cast<std::size_t>(layer)];
+    e.listedAt = static_cast<std::uint32_t>(list.size());
+    list.push_back(&e);
+  }
 }
 
 // Colliders -------------------------------------------------------------------------
@@ -188,20 +207,34 @@ void Scene::addCollider(Collider& c) {
   e->object = &c.gameObject();
   e->transform = &e->object->transform();
   e->serial = c.creationIndex();
-  e->index = colliders.size();
   e->bt.setUserIndex(kColliderTag);
   e->bt.setUserPointer(e.get());
   ColliderEntry& ref = *e;
   c.entry_ = &ref;
-  colliders.push_back(std::move(e));
-  // A sphere query finds at most every collider: its list grows with the
-  // scene, never in a query.
-  if (overlapScratch.capacity() < colliders.size()) overlapScratch.reserve(colliders.size() * 2);
-  QueryRecord& r = queryRecords.emplace_back();
+  // Slots follow creation order, so a query's finds read out in slot order
+  // are in creation order. A new collider is nearly always the newest, and
+  // one that goes a recent one (a projectile): few slots move either way.
+  auto at = std::upper_bound(colliders.begin(), colliders.end(), ref.serial,
+                             [](std::uint64_t serial, const auto& other) { return serial < other->serial; });
+  const auto slot = static_cast<std::size_t>(at - colliders.begin());
+  colliders.insert(at, std::move(e));
+  QueryRecord& r = *queryRecords.emplace(queryRecords.begin() + static_cast<std::ptrdiff_t>(slot));
   r.serial = ref.serial;
   r.collider = &c;
+  renumberFrom(slot);
+  // A sphere query finds at most every collider: its lists grow with the
+  // scene, never in a query.
+  if (overlapScratch.capacity() < colliders.size()) overlapScratch.reserve(colliders.size() * 2);
+  foundSlots.reserve(colliders.size() * 2);
   linkCollider(ref);
   refreshCollider(ref, true, {.fields = true, .rehash = false, .regroup = true});
+}
+
+void Scene::renumberFrom(std::size_t slot) {
+  for (std::size_t i = slot; i < colliders.size(); ++i) {
+    colliders[i]->index = i;
+    if (btBroadphaseProxy* proxy = colliders[i]->bt.getBroadphaseHandle()) proxy->m_collisionFilterGroup = slotGroup(i);
+  }
 }
 
 void Scene::linkCollider(ColliderEntry& e) {
@@ -266,15 +299,10 @@ void Scene::removeCollider(Collider& c, bool deliver) {
   takeOutOfBullet(*e);
   unlinkCollider(*e);
   const std::size_t i = e->index;
-  if (i + 1 != colliders.size()) {
-    std::swap(colliders[i], colliders.back());
-    std::swap(queryRecords[i], queryRecords.back());
-    colliders[i]->index = i;
-    if (btBroadphaseProxy* proxy = colliders[i]->bt.getBroadphaseHandle()) proxy->m_collisionFilterGroup = slotGroup(i);
-  }
   c.entry_ = nullptr;
-  colliders.pop_back();
-  queryRecords.pop_back();
+  colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(i));
+  queryRecords.erase(queryRecords.begin() + static_cast<std::ptrdiff_t>(i));
+  renumberFrom(i);
 
   for (auto& x : exits)
     if (GameObject* to = x.to.get())
@@ -312,6 +340,7 @@ void Scene::placeInBullet(ColliderEntry& e) {
   e.bt.forceActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(&e.bt, slotGroup(e.index), colliderMask(e.trigger));
   e.inBullet = true;
+  relist(e);
   // Adding takes the bare shape box; Bullet's own refresh widens it by the
   // contact margin like every moved object's.
   refreshBox(e, true);
@@ -321,6 +350,7 @@ void Scene::takeOutOfBullet(ColliderEntry& e) {
   if (!e.inBullet) return;
   dynamics.removeCollisionObject(&e.bt);
   e.inBullet = false;
+  relist(e);
 }
 
 void Scene::rebuildShape(ColliderEntry& e, const ShapeDesc& d) {
@@ -512,6 +542,19 @@ void Scene::catchUp() {
   regroup_.clear();
 }
 
+bool Scene::turnedInPlace(const ColliderEntry& e, const Transform& t) const {
+  if (!e.shapeKnown || e.body || t.parent()) return false;
+  const ScaledShape& s = e.scaled;
+  if (s.kind != ColliderShape::Sphere && !(s.kind == ColliderShape::Capsule && s.axis == 1)) return false;
+  if (s.offset.x != 0 || s.offset.z != 0) return false;
+  // Turns built from a look direction leave the upright axis off by a few
+  // units in the last place: within a millionth of a radian (a micrometre at
+  // the top of a zombie) counts as upright still.
+  const glm::vec3 up(0, 1, 0);
+  const glm::vec3 tilt = glm::cross(t.rotation() * up, e.objectRotation * up);
+  return t.position() == e.objectPosition && glm::dot(tilt, tilt) <= 1e-12f && glm::abs(t.lossyScale()) == e.absScale;
+}
+
 void Scene::refreshTree(Transform& top, bool regroup) {
   treeScratch_.clear();
   treeScratch_.push_back(&top);
@@ -521,6 +564,12 @@ void Scene::refreshTree(Transform& top, bool regroup) {
     if (auto it = collidersByTransform.find(t); it != collidersByTransform.end())
       for (ColliderEntry* e = it->second; e; e = e->nextOnTransform) {
         const bool moved = chainKey(*t) != e->chainKey;
+        if (moved && !regroup && turnedInPlace(*e, *t)) {
+          // The same shape in the world: the next full sync refreshes it
+          // once, with whatever else moves it before then.
+          readQueryState(*e);
+          continue;
+        }
         if (moved || regroup)
           refreshCollider(*e, moved, {.fields = regroup, .rehash = false, .regroup = regroup});
         else

@@ -6,6 +6,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -132,6 +135,9 @@ struct ColliderEntry {
 
   bool shapeKnown = false;
   bool inBullet = false;
+  // Scene::layerMembers this entry is listed in (-1: none) and where.
+  std::int8_t listedLayer = -1;
+  std::uint32_t listedAt = 0;
   // The object's pose and scale when last read.
   glm::vec3 objectPosition{0};
   glm::quat objectRotation{1, 0, 0, 0};
@@ -212,6 +218,35 @@ struct TouchPair {
   std::uint32_t stamp = 0;
 };
 
+// The slots a sphere query found, as bits, read out in slot order.
+class FoundSlots {
+ public:
+  // Room for `slots` slots (grows with the scene, never in a query).
+  void reserve(std::size_t slots) {
+    if (bits_.size() * 64 < slots) bits_.resize((slots + 63) / 64);
+  }
+  void add(std::size_t slot) {
+    const std::size_t w = slot >> 6;
+    bits_[w] |= std::uint64_t{1} << (slot & 63);
+    lo_ = std::min(lo_, w);
+    hi_ = std::max(hi_, w + 1);
+  }
+  // Hands every slot to `fn` in increasing order and forgets them.
+  template <class Fn>
+  void drain(Fn&& fn) {
+    for (std::size_t w = lo_; w < hi_; ++w) {
+      for (std::uint64_t b = bits_[w]; b; b &= b - 1) fn(w * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+      bits_[w] = 0;
+    }
+    lo_ = SIZE_MAX;
+    hi_ = 0;
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+  std::size_t lo_ = SIZE_MAX, hi_ = 0;
+};
+
 class Scene {
  public:
   Scene(World& world, PhysicsService& service);
@@ -250,7 +285,7 @@ class Scene {
     return false;
   }
   bool concaveOverlaps(const QueryRecord& r, std::size_t slot, const glm::vec3& c, float radius) const;
-  void readQueryState(const ColliderEntry& e);
+  void readQueryState(ColliderEntry& e);
   QueryRecord& record(const ColliderEntry& e) { return queryRecords[e.index]; }
   const QueryRecord& record(const ColliderEntry& e) const { return queryRecords[e.index]; }
 
@@ -272,9 +307,29 @@ class Scene {
   // takes it; null for bodies and for what the mask or trigger rule leaves out.
   const QueryRecord* acceptForQuery(const btBroadphaseProxy* proxy, std::uint32_t mask, bool hitTriggers) const {
     if (!isColliderGroup(proxy->m_collisionFilterGroup)) return nullptr;
-    const QueryRecord& r = queryRecords[slotOfGroup(proxy->m_collisionFilterGroup)];
+    return acceptRecord(queryRecords[slotOfGroup(proxy->m_collisionFilterGroup)], mask, hitTriggers);
+  }
+  static const QueryRecord* acceptRecord(const QueryRecord& r, std::uint32_t mask, bool hitTriggers) {
     if ((r.trigger && !hitTriggers) || !r.alive || !(mask & r.layerBit)) return nullptr;
     return &r;
+  }
+
+  // Whether the layers of `mask` hold at most `limit` colliders in Bullet
+  // between them: a query on a few layers' few colliders (heroes, houses,
+  // plants among a crowd of zombies) reads them straight instead of walking
+  // every zombie the broadphase holds in the sphere's box.
+  bool fewMembers(std::uint32_t mask, std::size_t limit) const {
+    std::size_t n = 0;
+    for (std::uint32_t m = mask; m && n <= limit; m &= m - 1) n += layerMembers[static_cast<std::size_t>(std::countr_zero(m))].size();
+    return n <= limit;
+  }
+  // Hands `fn(slot)` each collider in Bullet on the layers of `mask` (in no
+  // particular order) while it returns true.
+  template <class Fn>
+  void forEachMember(std::uint32_t mask, Fn&& fn) const {
+    for (std::uint32_t m = mask; m; m &= m - 1)
+      for (const ColliderEntry* e : layerMembers[static_cast<std::size_t>(std::countr_zero(m))])
+        if (!fn(e->index)) return;
   }
 
   World& world;
@@ -288,8 +343,11 @@ class Scene {
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
-  std::vector<std::unique_ptr<ColliderEntry>> colliders;
-  std::vector<QueryRecord> queryRecords;  // queryRecords[i] is colliders[i]'s
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;  // in creation order (by serial)
+  // In creation order (by serial); queryRecords[i] is colliders[i]'s.
+  std::vector<QueryRecord> queryRecords;
+  // The colliders in Bullet, by layer (any order).
+  std::array<std::vector<ColliderEntry*>, kLayerCount> layerMembers;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   // Nodes come from a pool so colliders coming and going do not allocate.
   std::pmr::unsynchronized_pool_resource nodePool;
@@ -303,16 +361,9 @@ class Scene {
   std::uint64_t boxUpdateCount = 0;
 
   // Scratch space of the queries (kept to avoid allocating per query): a
-  // sphere query's finds as sortKey()s.
-  std::vector<std::uint64_t> overlapScratch;
-  // A found collider as one number that sorts in creation order and names its
-  // slot: the serial above kSlotBits, the slot below (serials stay far below
-  // 2^40, slots below 2^24).
-  static constexpr int kSlotBits = 24;
-  static std::uint64_t sortKey(const QueryRecord& r, std::size_t slot) { return r.serial << kSlotBits | slot; }
-  Collider* colliderOfKey(std::uint64_t key) const {
-    return queryRecords[static_cast<std::size_t>(key & ((1u << kSlotBits) - 1))].collider;
-  }
+  // sphere query's finds, marked as slots and read out in slot order.
+  FoundSlots foundSlots;
+  std::vector<std::uint32_t> overlapScratch;
 
  private:
   // What a refresh re-reads besides the pose: `fields`, the shape and trigger
@@ -325,6 +376,8 @@ class Scene {
     bool regroup = false;
   };
   void refreshCollider(ColliderEntry& e, bool moved, Reread what);
+  // Lists `e` under its layer while it is in Bullet, and nowhere otherwise.
+  void relist(ColliderEntry& e);
   void refreshBox(ColliderEntry& e, bool shapeChanged);
   void rebuildShape(ColliderEntry& e, const ShapeDesc& d);
   void placeInBullet(ColliderEntry& e);
@@ -343,7 +396,14 @@ class Scene {
   // Refreshes the colliders and bodies on `t` and below it; `regroup`: also
   // those that did not move (a body came or went above them), fields and body.
   void refreshTree(Transform& t, bool regroup);
+  // Whether `e`, on the root object `t`, only turned about its own upright
+  // axis since it was read: a sphere, or a capsule along that axis, centred
+  // on it, is then the same shape in the world (the zombies turning as they
+  // walk), so queries may read it as it was.
+  bool turnedInPlace(const ColliderEntry& e, const Transform& t) const;
   void linkCollider(ColliderEntry& e);
+  // Slots from `slot` on moved: their entries and broadphase proxies learn it.
+  void renumberFrom(std::size_t slot);
   void unlinkCollider(ColliderEntry& e);
 
   long seenFrame_ = -1;
