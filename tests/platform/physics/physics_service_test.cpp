@@ -422,7 +422,9 @@ TEST_P(TurnBetweenQueriesTest, QueriesSeeTheColliderWhereItIsAfterTheTurn) {
   turned.transform().setEulerAngles(c.turn);
   const glm::vec3 after = holder.transform().transformPoint(c.center);
   EXPECT_EQ(ph().overlapSphere(after, 0.05f).size(), 1u);
-  if (glm::distance(before, after) > 0.7f) EXPECT_TRUE(ph().overlapSphere(before, 0.05f).empty());
+  if (glm::distance(before, after) > 0.7f) {
+    EXPECT_TRUE(ph().overlapSphere(before, 0.05f).empty());
+  }
   RaycastHit hit;
   ASSERT_TRUE(ph().raycast(after + glm::vec3(0, 0, -5), {0, 0, 1}, hit, 10));
   EXPECT_NEAR(hit.distance, 4.7f, 1e-3f);
