@@ -156,11 +156,13 @@ void World::fixedSteps() {
 // Delayed calls -----------------------------------------------------------------
 
 void World::scheduleInvoke(Component& c, std::string_view operation, float delay, float period) {
-  if (!c.type().message(operation)) {
+  const auto declared = c.type().messages.find(operation);
+  if (declared == c.type().messages.end()) {
     log_.error("\"{0}\" no declara la operación \"{1}\" para llamarla con retraso", c.type().name, operation);
     return;
   }
-  invocations_.push_back({handleOf(&c), std::string(operation), time_.time + std::max(0.f, delay), std::max(0.f, period)});
+  invocations_.push_back({handleOf(&c), declared->first, declared->second, time_.time + std::max(0.f, delay),
+                          std::max(0.f, period)});
 }
 
 void World::cancelInvoke(const Component& c, std::string_view operation) {
@@ -179,7 +181,7 @@ void World::processInvokes() {
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = invocations_[i].target.get();
     if (!c || time_.time < invocations_[i].due - kTimeEpsilon) continue;
-    MessageFn fn = c->type().message(invocations_[i].operation);
+    MessageFn fn = invocations_[i].fn;
     if (invocations_[i].period > 0)
       invocations_[i].due += invocations_[i].period;
     else

@@ -207,7 +207,10 @@ class World {
 
   struct Invocation {
     Handle<Component> target;
-    std::string operation;
+    // The name as the type declares it (its registry outlives every world),
+    // so scheduling a call copies no string.
+    std::string_view operation;
+    MessageFn fn;
     double due;
     float period;  // 0: once
   };
