@@ -232,8 +232,8 @@ void Autoplay::vigilarZombis() {
 // A wave keeps the player busy: the longest stretch of a running wave with
 // no zombie alive is part of the summary.
 void Autoplay::vigilarPausa() {
-  const Oleadas* director = world().findObjectOfType<Oleadas>();
-  const bool enCurso = director && director->enCurso;
+  // vigilarOleadas() has just read the director's state this frame.
+  const bool enCurso = oleadaEnCurso_;
   const bool hayZombi = std::any_of(zombis_.begin(), zombis_.end(), [](const Zombi& z) {
     return z.contador && !z.eliminado && z.contador->salud > 0 && z.contador->gameObject().activeInHierarchy();
   });

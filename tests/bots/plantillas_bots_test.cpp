@@ -17,6 +17,16 @@
 namespace savia::test {
 namespace {
 
+// Each ally template, with the height of its pivot above its feet.
+struct Aliado {
+  const char* plantilla;
+  float altura;
+};
+constexpr Aliado kAliados[] = {{"templates/bots/VornakBot.json", 0},
+                               {"templates/bots/DurvikBot.json", 0.9f},
+                               {"templates/bots/RushbackBot.json", 0},
+                               {"templates/bots/SanadorBot.json", 0.9f}};
+
 class PlantillasBotsTest : public BotTest {
  public:
   GameObject& colocar(const std::string& plantilla, const glm::vec3& pos) {
@@ -40,14 +50,7 @@ TEST_F(PlantillasBotsTest, EveryBotAllyLoadsOnAliadosAndFights) {
   world().log().setCapture(true);
   jugador->setLayer(kCapaJugador);
   jugador->addComponent<SphereCollider>();
-  struct Caso {
-    const char* plantilla;
-    float altura;  // of the pivot above the feet
-  } casos[] = {{"templates/bots/VornakBot.json", 0},
-               {"templates/bots/DurvikBot.json", 0.9f},
-               {"templates/bots/RushbackBot.json", 0},
-               {"templates/bots/SanadorBot.json", 0.9f}};
-  for (const Caso& caso : casos) {
+  for (const Aliado& caso : kAliados) {
     SCOPED_TRACE(caso.plantilla);
     world().log().clearCapture();
     GameObject& aliado = colocar(caso.plantilla, {0, caso.altura, 0});
@@ -76,14 +79,7 @@ TEST_F(PlantillasBotsTest, EveryBotAllyLoadsOnAliadosAndFights) {
 // ground (a 1 m slab, as in the zones).
 TEST_F(PlantillasBotsTest, EveryBotAllyKeepsItsFeetOnTheGroundWhileItPatrols) {
   suelo();
-  struct Caso {
-    const char* plantilla;
-    float altura;  // of the pivot above the feet
-  } casos[] = {{"templates/bots/VornakBot.json", 0},
-               {"templates/bots/DurvikBot.json", 0.9f},
-               {"templates/bots/RushbackBot.json", 0},
-               {"templates/bots/SanadorBot.json", 0.9f}};
-  for (const Caso& caso : casos) {
+  for (const Aliado& caso : kAliados) {
     SCOPED_TRACE(caso.plantilla);
     GameObject& aliado = colocar(caso.plantilla, {0, caso.altura, 0});
     float masBaja = caso.altura;

@@ -33,7 +33,23 @@ void E2eTest::SetUp() {
   fs::create_directories(dir_);
 }
 
-void E2eTest::TearDown() { fs::remove_all(dir_); }
+void E2eTest::TearDown() {
+  world_.reset();
+  fs::remove_all(dir_);
+}
+
+World& E2eTest::cargarEscena(const std::string& escena) {
+  WorldOptions o;
+  o.assetsDir = SAVIA_ASSETS_DIR;
+  o.prefsDir = dir_ / ("prefs-" + escena);
+  o.headless = true;
+  o.seed = 1;
+  world_.reset();
+  world_ = std::make_unique<World>(o);
+  world_->log().setConsole(false);
+  EXPECT_TRUE(world_->service<SceneService>().loadSceneNow(escena)) << escena;
+  return *world_;
+}
 
 RunResult E2eTest::run(const std::vector<std::string>& args, const std::vector<std::string>& wrapper) {
   std::string cmd = "env XDG_CONFIG_HOME=" + quote((dir_ / "config").string());

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
 
 namespace savia::e2e {
 
@@ -32,9 +35,14 @@ class E2eTest : public ::testing::Test {
   // options) goes in front of the binary.
   RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {});
   const fs::path& dir() const { return dir_; }
+  // Loads a scene of the game's assets into a fresh headless world (seed 1,
+  // preferences in the scratch folder, console off), which replaces the one
+  // loaded before and lives until the test ends.
+  World& cargarEscena(const std::string& escena);
 
  private:
   fs::path dir_;
+  std::unique_ptr<World> world_;
 };
 
 // Whether every line appears in `out`, each after the one before; the

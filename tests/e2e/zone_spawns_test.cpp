@@ -30,18 +30,6 @@ const char* const kZonas[] = {"Zona1", "Zona2", "Zona3", "Zona4", "Zona5", "Zona
 
 class ZonaSpawnsTest : public E2eTest, public ::testing::WithParamInterface<const char*> {
  public:
-  World& cargar(const std::string& escena) {
-    WorldOptions o;
-    o.assetsDir = SAVIA_ASSETS_DIR;
-    o.prefsDir = dir() / ("prefs-" + escena);
-    o.headless = true;
-    o.seed = 1;
-    world_ = std::make_unique<World>(o);
-    world_->log().setConsole(false);
-    EXPECT_TRUE(world_->service<SceneService>().loadSceneNow(escena)) << escena;
-    return *world_;
-  }
-
   // Every surface a zone releases zombies on: the waves', the spawners' and
   // the hordes'.
   static std::vector<Transform*> superficies(World& w) {
@@ -76,8 +64,6 @@ class ZonaSpawnsTest : public E2eTest, public ::testing::WithParamInterface<cons
     return out;
   }
 
- private:
-  std::unique_ptr<World> world_;
 };
 
 // A zombie lands where a ray cast straight down over the surface's bounds
@@ -85,7 +71,7 @@ class ZonaSpawnsTest : public E2eTest, public ::testing::WithParamInterface<cons
 // building next to the surface (whose bounds, turned with it, may reach under
 // the eaves).
 TEST_P(ZonaSpawnsTest, EveryPointOfEverySpawnSurfaceLandsOnTheWalkableMesh) {
-  World& w = cargar(GetParam());
+  World& w = cargarEscena(GetParam());
   const std::vector<Transform*> lista = superficies(w);
   ASSERT_FALSE(lista.empty());
   PhysicsService& fisica = w.service<PhysicsService>();
@@ -127,7 +113,7 @@ TEST_P(ZonaSpawnsTest, EveryPointOfEverySpawnSurfaceLandsOnTheWalkableMesh) {
 // at random otherwise, so the radius must reach across the whole zone: from
 // any spawn surface to a hero on the far side of the spawn point.
 TEST_P(ZonaSpawnsTest, EveryReleasedZombieSeesAcrossTheZone) {
-  World& w = cargar(GetParam());
+  World& w = cargarEscena(GetParam());
   GameObject* aparicion = w.find("Aparicion", true);
   ASSERT_TRUE(aparicion);
   float alcance = 0;

@@ -45,33 +45,20 @@ const Zona kZonas[] = {
 
 class ZonasTest : public E2eTest {
  public:
-  World& cargar(const std::string& escena) {
-    WorldOptions o;
-    o.assetsDir = SAVIA_ASSETS_DIR;
-    o.prefsDir = dir() / ("prefs-" + escena);
-    o.headless = true;
-    o.seed = 1;
-    world_ = std::make_unique<World>(o);
-    world_->log().setConsole(false);
-    EXPECT_TRUE(world_->service<SceneService>().loadSceneNow(escena)) << escena;
-    return *world_;
-  }
   // The position of a root object in the scene's order (-1 if not a root).
   int orden(const GameObject& o) const {
-    const std::vector<GameObject*> raices = world_->rootObjects();
+    const std::vector<GameObject*> raices = o.world().rootObjects();
     const auto it = std::find(raices.begin(), raices.end(), &const_cast<GameObject&>(o).transform().root()->gameObject());
     return it == raices.end() ? -1 : static_cast<int>(it - raices.begin());
   }
 
- private:
-  std::unique_ptr<World> world_;
 };
 
 class CadaZonaTest : public ZonasTest, public ::testing::WithParamInterface<Zona> {};
 
 TEST_P(CadaZonaTest, HoldsWhatEveryBattleNeedsAndRunsThreeHundredFramesWithoutAnErrorLine) {
   const Zona& z = GetParam();
-  World& w = cargar(z.escena);
+  World& w = cargarEscena(z.escena);
   ASSERT_EQ(w.service<SceneService>().activeSceneName(), z.escena);
 
   // No hero of its own: the chosen option (the team by default) is spawned at
@@ -160,7 +147,7 @@ TEST_F(ZonasTest, EachZoneReleasesMoreZombiesWithNoLongerPausesThanTheOneBefore)
   float esperaAntes = 1e9f;
   for (const Zona& z : kZonas) {
     SCOPED_TRACE(z.escena);
-    World& w = cargar(z.escena);
+    World& w = cargarEscena(z.escena);
     const Oleadas* d = w.findObjectOfType<Oleadas>(true);
     ASSERT_TRUE(d);
     double total = 0;  // the mean over the variants of each wave's quotas
@@ -181,7 +168,7 @@ TEST_F(ZonasTest, EachZoneReleasesMoreZombiesWithNoLongerPausesThanTheOneBefore)
 // keeps its live copy), relaunches that same wave, walks to five houses whose
 // bodies carry their health and strikes the spawned heroes.
 TEST_F(ZonasTest, TheLastZonesBossIsTheLastWavesExtraAndTargetsFiveHouses) {
-  World& w = cargar("Zona6");
+  World& w = cargarEscena("Zona6");
   const Oleadas* d = w.findObjectOfType<Oleadas>(true);
   ASSERT_TRUE(d);
   GameObject* jefe = w.find("Ironmaw", true);
